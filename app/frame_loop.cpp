@@ -1,0 +1,3 @@
+#include "app/frame_loop.h"
+
+int runGame() { return 0; }

@@ -1,0 +1,4 @@
+// The game's entry: start-up, the frame loop and shutdown.
+#pragma once
+
+int runGame();

@@ -1,0 +1,41 @@
+// Program-wide settings, toggles and timing shared by the frame loop, the
+// input callbacks, the settings file, the overlay, the camera and the puzzles.
+#pragma once
+
+#include <string>
+
+struct GLFWwindow;
+class Model;
+
+struct GameState {
+    GLFWwindow* window = nullptr;  // the game window; set once at start-up
+    float windowWidth = 1000;      // framebuffer pixels; resize callback and F11 write it
+    float windowHeight = 800;      // framebuffer pixels; resize callback and F11 write it
+    int refreshRate = 60;          // frames per second the limiter lets through; negative = no cap
+    float fieldOfView = 55;        // vertical, degrees; the scroll wheel zooms it
+    float lastFrameTime = -1;      // seconds, time stamp of the last rendered frame
+    float deltaTime = 0;           // seconds since the last rendered frame
+
+    bool showFrameTime = true;     // F2
+    bool showHelp = false;         // F1
+    bool wireframe = false;        // F3
+    bool frustumCulling = false;   // F8: view-frustum and back-face culling
+    bool noClip = false;           // Q: fly instead of walking
+    bool fullscreen = false;       // F11
+
+    float brightness = 0.0f;       // overlay value, 0.0 to 0.2 (F6, F7)
+    bool effectNormal = true;      // F5 rotation is in its plain state
+    bool toonShade = false;
+    bool toonShadePuz = false;
+    bool edge = false;
+    bool useBlur = false;
+
+    std::string statusMessage;     // first overlay message line; the puzzles write it
+    std::string bannerMessage;     // second overlay message line; the puzzles write it
+
+    Model* level = nullptr;        // the imported level; set after the import
+};
+
+// The one instance.  Written by the frame loop, the input callbacks, the
+// settings file and the puzzles; read by everything that draws.
+extern GameState gameState;

@@ -1,0 +1,120 @@
+#include "render/shader.h"
+
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include <epoxy/gl.h>
+#include <glm/gtc/type_ptr.hpp>
+
+namespace {
+
+// Reads every path into its string.  Each stream throws on a failed open or
+// close; on the first failure the message is printed once and the stages not
+// yet read keep empty text.
+void readSources(const char* const* paths, std::string* sources, int count) {
+    std::ifstream files[3];
+    for (int i = 0; i < count; ++i)
+        files[i].exceptions(std::ifstream::failbit | std::ifstream::badbit);
+    try {
+        for (int i = 0; i < count; ++i) files[i].open(paths[i]);
+        for (int i = 0; i < count; ++i) {
+            std::stringstream text;
+            text << files[i].rdbuf();
+            sources[i] = text.str();
+        }
+        for (int i = 0; i < count; ++i) files[i].close();
+    } catch (const std::ifstream::failure&) {
+        std::cout << "SHADER FILE ERROR::COULD NOT READ FILE" << std::endl;
+    }
+}
+
+unsigned int compileStage(const Shader& shader, GLenum type, const std::string& source,
+                          const char* tag) {
+    unsigned int object = glCreateShader(type);
+    const char* text = source.c_str();
+    glShaderSource(object, 1, &text, nullptr);
+    glCompileShader(object);
+    shader.checkErrors(object, tag);
+    return object;
+}
+
+}  // namespace
+
+Shader::Shader(const char* vertexPath, const char* fragmentPath) {
+    const char* paths[2] = {vertexPath, fragmentPath};
+    std::string sources[2];
+    readSources(paths, sources, 2);
+
+    unsigned int vertex = compileStage(*this, GL_VERTEX_SHADER, sources[0], "VERTEX");
+    unsigned int fragment = compileStage(*this, GL_FRAGMENT_SHADER, sources[1], "FRAGMENT");
+    program = glCreateProgram();
+    glAttachShader(program, vertex);
+    glAttachShader(program, fragment);
+    glLinkProgram(program);
+    checkErrors(program, "PROGRAM");
+    glDeleteShader(vertex);
+    glDeleteShader(fragment);
+}
+
+Shader::Shader(const char* vertexPath, const char* fragmentPath, const char* geometryPath,
+               bool deferLink) {
+    const char* paths[3] = {vertexPath, fragmentPath, geometryPath};
+    std::string sources[3];
+    readSources(paths, sources, 3);
+
+    unsigned int vertex = compileStage(*this, GL_VERTEX_SHADER, sources[0], "VERTEX");
+    unsigned int geometry = compileStage(*this, GL_GEOMETRY_SHADER, sources[2], "GEOMETRY");
+    unsigned int fragment = compileStage(*this, GL_FRAGMENT_SHADER, sources[1], "FRAGMENT");
+    program = glCreateProgram();
+    glAttachShader(program, vertex);
+    glAttachShader(program, fragment);
+    glAttachShader(program, geometry);
+    if (!deferLink) {
+        glLinkProgram(program);
+        checkErrors(program, "PROGRAM");
+    }
+    // Attached shader objects are only flagged; they go with the program.
+    glDeleteShader(vertex);
+    glDeleteShader(geometry);
+    glDeleteShader(fragment);
+}
+
+void Shader::checkErrors(unsigned int object, const std::string& stage) const {
+    GLint success = 0;
+    GLchar log[1024] = {0};
+    if (stage == "PROGRAM") {
+        glGetProgramiv(object, GL_LINK_STATUS, &success);
+        if (!success) {
+            glGetProgramInfoLog(object, sizeof(log), nullptr, log);
+            std::cout << "LINKING_ERROR PROGRAM: " << program << "\n" << log << std::endl;
+        }
+    } else {
+        glGetShaderiv(object, GL_COMPILE_STATUS, &success);
+        if (!success) {
+            glGetShaderInfoLog(object, sizeof(log), nullptr, log);
+            std::cout << "SHADER_COMPILATION_ERROR: " << stage << "\n" << log << std::endl;
+        }
+    }
+}
+
+void Shader::setFloat(const std::string& name, float value) const {
+    glUniform1f(glGetUniformLocation(program, name.c_str()), value);
+}
+
+void Shader::setInt(const std::string& name, int value) const {
+    glUniform1i(glGetUniformLocation(program, name.c_str()), value);
+}
+
+void Shader::setVec3(const std::string& name, const float* value) const {
+    glUniform3fv(glGetUniformLocation(program, name.c_str()), 1, value);
+}
+
+void Shader::setVec3(const std::string& name, const glm::vec3& value) const {
+    setVec3(name, glm::value_ptr(value));
+}
+
+void Shader::setMat4(const std::string& name, const glm::mat4& value) const {
+    glUniformMatrix4fv(glGetUniformLocation(program, name.c_str()), 1, GL_FALSE,
+                       glm::value_ptr(value));
+}

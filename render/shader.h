@@ -1,0 +1,31 @@
+// One linked GL program built from GLSL text files read at run time.
+#pragma once
+
+#include <string>
+
+#include <glm/glm.hpp>
+
+class Shader {
+public:
+    unsigned int program = 0;  // GL program name; set before linking
+
+    Shader() = default;
+    // Reads, compiles, links and checks a vertex and a fragment stage.
+    Shader(const char* vertexPath, const char* fragmentPath);
+    // Compiles three stages and attaches them; with deferLink the caller
+    // links and then calls checkErrors(program, "PROGRAM").
+    Shader(const char* vertexPath, const char* fragmentPath, const char* geometryPath,
+           bool deferLink);
+
+    // Prints the compile log of a shader object, or with "PROGRAM" the link
+    // log of a program, when that step failed.
+    void checkErrors(unsigned int object, const std::string& stage) const;
+
+    // Uniform setters: the caller makes the program current first; every
+    // location is looked up by name at each call.
+    void setFloat(const std::string& name, float value) const;
+    void setInt(const std::string& name, int value) const;
+    void setVec3(const std::string& name, const float* value) const;
+    void setVec3(const std::string& name, const glm::vec3& value) const;
+    void setMat4(const std::string& name, const glm::mat4& value) const;
+};

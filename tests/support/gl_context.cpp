@@ -1,0 +1,68 @@
+#include "support/gl_context.h"
+
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include <epoxy/gl.h>
+#include <GLFW/glfw3.h>
+#include <unistd.h>
+
+GlContext::GlContext(int width, int height, bool visible) {
+    if (!glfwInit()) return;
+    glfwDefaultWindowHints();
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 4);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 4);
+    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+    glfwWindowHint(GLFW_VISIBLE, visible ? GLFW_TRUE : GLFW_FALSE);
+    window = glfwCreateWindow(width, height, "nubo-test", nullptr, nullptr);
+    if (!window) return;
+    glfwMakeContextCurrent(window);
+    if (epoxy_gl_version() < 40) {
+        glfwDestroyWindow(window);
+        window = nullptr;
+        return;
+    }
+    glViewport(0, 0, width, height);
+}
+
+GlContext::~GlContext() {
+    if (window) glfwDestroyWindow(window);
+    glfwTerminate();
+}
+
+std::vector<unsigned char> readPixels(int x, int y, int width, int height) {
+    std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+InAssetsDir::InAssetsDir() : InAssetsDir(NUBO_ASSETS_DIR) {}
+
+InAssetsDir::InAssetsDir(const std::string& dir) {
+    char buffer[PATH_MAX];
+    if (getcwd(buffer, sizeof(buffer))) previous = buffer;
+    if (chdir(dir.c_str()) != 0) std::abort();
+}
+
+InAssetsDir::~InAssetsDir() {
+    if (!previous.empty() && chdir(previous.c_str()) != 0) std::abort();
+}
+
+TempDir::TempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "nubo-test-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) std::abort();
+    path = pattern;
+}
+
+TempDir::~TempDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+}
+
+void TempDir::write(const std::string& name, const std::string& content) const {
+    std::ofstream out(file(name), std::ios::binary);
+    out << content;
+}

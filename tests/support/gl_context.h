@@ -1,0 +1,46 @@
+// A real OpenGL 4.4 core context for tests (llvmpipe under Xvfb).
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct GLFWwindow;
+
+// Opens a hidden window with the game's context settings and makes it current;
+// closes it again when the test ends.  ok() is false when no display or no
+// 4.x core context could be had.
+class GlContext {
+public:
+    explicit GlContext(int width = 1000, int height = 800, bool visible = false);
+    ~GlContext();
+    GlContext(const GlContext&) = delete;
+    GlContext& operator=(const GlContext&) = delete;
+
+    bool ok() const { return window != nullptr; }
+    GLFWwindow* window = nullptr;
+};
+
+// RGBA pixels of the current read framebuffer, bottom row first.
+std::vector<unsigned char> readPixels(int x, int y, int width, int height);
+
+// Runs the test body inside the assets folder (shader files, config.txt) and
+// goes back to the previous folder afterwards.
+class InAssetsDir {
+public:
+    InAssetsDir();
+    explicit InAssetsDir(const std::string& dir);
+    ~InAssetsDir();
+
+private:
+    std::string previous;
+};
+
+// A fresh empty folder under the system temp folder, removed at the end.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    std::string path;
+    std::string file(const std::string& name) const { return path + "/" + name; }
+    void write(const std::string& name, const std::string& content) const;
+};

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Builds Nubo and runs every test, under a virtual X display.
+# Usage (as root on Debian 12): bash tools/run-tests.sh
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash tools/install-deps.sh
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build -j"$(nproc)"
+
+# Each test makes its own GL context on the virtual display; llvmpipe
+# renders it.  Tests that drive the game binary share that display.
+xvfb-run -a -s "-screen 0 1280x1024x24" \
+  ctest --test-dir build --output-on-failure "$@"
