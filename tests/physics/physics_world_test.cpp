@@ -139,7 +139,7 @@ TEST(PhysicsWorldWalking, ClimbsStepsUpToTheStepOffset) {
     };
     const Case cases[] = {{0.5f, true}, {0.9f, true}, {1.0f, true}, {1.1f, false}, {1.5f, false}};
     for (const Case& c : cases) {
-        for (float each : {0.2f, 12.0f}) {
+        for (float each : {0.05f, 0.2f, 12.0f}) {
             SCOPED_TRACE("step " + std::to_string(c.height) + ", moves of " + std::to_string(each));
             TestWorld t;
             t.addFloor();
@@ -166,7 +166,7 @@ TEST(PhysicsWorldWalking, ClimbsSlopesUpToTheSlopeLimit) {
     };
     const Case cases[] = {{45.0f, true}, {59.0f, true}, {61.0f, false}, {70.0f, false}};
     for (const Case& c : cases) {
-        for (float each : {0.2f, 6.0f}) {
+        for (float each : {0.05f, 0.2f, 6.0f}) {
             SCOPED_TRACE(std::to_string(c.degrees) + " degrees, moves of " + std::to_string(each));
             TestWorld t;
             t.addFloor();
@@ -186,6 +186,24 @@ TEST(PhysicsWorldWalking, ClimbsSlopesUpToTheSlopeLimit) {
                 EXPECT_LT(t.at().x, 3.0f);
                 EXPECT_NEAR(t.at().y, standingCentre(0), 0.05);
             }
+        }
+    }
+}
+
+// Met at an angle, a slope too steep to walk is a wall to slide along.
+TEST(PhysicsWorldWalking, SlidesAlongSteepSlopesWithoutClimbing) {
+    for (float degrees : {61.0f, 70.0f}) {
+        for (float each : {0.2f, 8.0f}) {
+            SCOPED_TRACE(std::to_string(degrees) + " degrees, moves of " + std::to_string(each));
+            TestWorld t;
+            t.addFloor();
+            const float run = 12.0f / std::tan(glm::radians(degrees));
+            t.add(quadMesh({3, 0, -30}, {3, 0, 30}, {3 + run, 12, 30}, {3 + run, 12, -30}));
+            t.stand(0, 0, 0);
+            t.walk(glm::vec3(1, 0, 1), 8.0f, each);
+            EXPECT_NEAR(t.at().y, standingCentre(0), 0.05);
+            EXPECT_LT(t.at().x, 3.0f);
+            EXPECT_GT(t.at().z, 4.5f);  // kept the motion along the slope's foot
         }
     }
 }
@@ -219,7 +237,7 @@ TEST(PhysicsWorldWalking, StepsDownLowLedgesAndStaysLevelOverDrops) {
     };
     const Case cases[] = {{0.5f, 0.0}, {0.9f, 0.0}, {5.0f, 5.0}};
     for (const Case& c : cases) {
-        for (float each : {0.2f, 6.0f}) {
+        for (float each : {0.05f, 0.2f, 6.0f}) {
             SCOPED_TRACE("ledge " + std::to_string(c.ledge) + ", moves of " + std::to_string(each));
             TestWorld t;
             t.addFloor();
