@@ -437,6 +437,8 @@ TEST(PhysicsWorldStep, EachBeginStepRunsExactlyOneStep) {
         t.world.endStep();
     }
     EXPECT_EQ(scene.stepsRun, 100u);
+    // 1/60 s per step whatever the frame rate: the step length is fixed.
+    EXPECT_EQ(scene.stepped->getSolverInfo().m_timeStep, 0.016666668f);
 
     t.world.endStep();  // no step running: returns at once
     CaptureStdout();
