@@ -35,6 +35,9 @@ struct CapsuleController {
     std::unique_ptr<btCapsuleShape> sweepShape;  // radius + contact offset
 
     // Height of the point the capsule last landed on, when it stands on something.
+    // A landing more than the step offset above it is a ledge, not a step; it
+    // is not the feet, because on a steep walkable slope the rounded bottom
+    // touches well above its lowest point.
     bool hasGround = false;
     float groundHeight = 0.0f;
 
@@ -45,7 +48,9 @@ struct CapsuleController {
     // Moves by `displacement` (world units), sliding along what it meets and
     // following ground up to the step offset below its feet.  A zero or
     // non-finite displacement changes nothing.  Long moves go in pieces of at
-    // most `maxPiece` units, so no move passes through a wall.
+    // most `maxPiece` units, so no move passes through a wall.  The minimum
+    // distance and the elapsed time are taken for the caller's sake only: no
+    // gravity and no time-based term act on the capsule.
     void move(const glm::vec3& displacement, float minDistance, float elapsedSeconds);
 
     static constexpr float maxPiece = 0.4f;

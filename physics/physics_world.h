@@ -32,7 +32,7 @@ public:
     void beginStep();  // starts one 1/60 s step on the worker thread
     void endStep();    // blocks until that step has finished
     void moveCharacter(glm::vec3 displacement, float seconds);
-    glm::vec3 characterPosition() const;
+    glm::vec3 characterPosition() const;  // capsule centre; the start point before initPhysics
     void releasePhysics();
 
     // Tests only: puts the capsule centre somewhere else.  The game moves the
