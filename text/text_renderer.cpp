@@ -1,5 +1,7 @@
 #include "text/text_renderer.h"
 
+#include <algorithm>
+#include <cstring>
 #include <iostream>
 
 #include <epoxy/gl.h>
@@ -9,6 +11,7 @@
 namespace {
 
 constexpr int kGlyphPixelHeight = 48;  // rasterised size; scale 1.0 draws glyphs this high
+constexpr size_t kStreamBytes = 64 * 1024;  // quad storage filled front to back before it is renewed
 
 }  // namespace
 
@@ -70,7 +73,8 @@ TextRenderer::TextRenderer(const char* fontPath) {
     glGenBuffers(1, &vbo);
     glBindVertexArray(vao);
     glBindBuffer(GL_ARRAY_BUFFER, vbo);
-    glBufferData(GL_ARRAY_BUFFER, sizeof(GlyphQuad), nullptr, GL_DYNAMIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, kStreamBytes, nullptr, GL_STREAM_DRAW);
+    vboCapacity = kStreamBytes;
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
@@ -102,14 +106,30 @@ void TextRenderer::renderText(const Shader& shader, const std::string& text, flo
     }
 
     if (!quads.empty()) {
+        size_t bytes = quads.size() * sizeof(GlyphQuad);
         glBindBuffer(GL_ARRAY_BUFFER, vbo);
-        // Fresh storage each call, so no draw still reading the old quads is waited for.
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quads.size() * sizeof(GlyphQuad)),
-                     quads.data(), GL_STREAM_DRAW);
+        if (vboOffset + bytes > vboCapacity) {
+            // Fresh storage: draws still reading the old one keep it until they finish.
+            vboCapacity = std::max(kStreamBytes, bytes);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vboCapacity), nullptr, GL_STREAM_DRAW);
+            vboOffset = 0;
+        }
+        // Unsynchronised: this range has not been handed to any draw yet.
+        void* target = glMapBufferRange(GL_ARRAY_BUFFER, static_cast<GLintptr>(vboOffset),
+                                        static_cast<GLsizeiptr>(bytes),
+                                        GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT |
+                                            GL_MAP_UNSYNCHRONIZED_BIT);
+        bool written = target != nullptr;
+        if (written) {
+            std::memcpy(target, quads.data(), bytes);
+            written = glUnmapBuffer(GL_ARRAY_BUFFER) == GL_TRUE;
+        }
         glBindBuffer(GL_ARRAY_BUFFER, 0);
-        for (size_t i = 0; i < quads.size(); ++i) {
+        GLint first = static_cast<GLint>(vboOffset / (4 * sizeof(float)));
+        vboOffset += bytes;
+        for (size_t i = 0; written && i < quads.size(); ++i) {
             glBindTexture(GL_TEXTURE_2D, textures[i]);
-            glDrawArrays(GL_TRIANGLES, static_cast<GLint>(i * 6), 6);
+            glDrawArrays(GL_TRIANGLES, first + static_cast<GLint>(i * 6), 6);
         }
     }
 

@@ -2,6 +2,7 @@
 // that draw a string with the text program.
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <string>
 #include <vector>
@@ -37,7 +38,7 @@ class TextRenderer {
 public:
     std::map<char, Glyph> glyphs;  // filled at construction; unknown codes get an empty glyph on first use
     unsigned int vao = 0;          // attribute 0: vec4 (x, y, u, v), stride 16 bytes
-    unsigned int vbo = 0;          // the quads of the string being drawn; reloaded at every call
+    unsigned int vbo = 0;          // streamed quads: each string goes into the next free range
 
     // Loads the font (relative to the working directory) with the current GL
     // context.  A missing library, font or glyph prints its message and the
@@ -56,4 +57,6 @@ public:
 private:
     std::vector<GlyphQuad> quads;        // scratch for one string; keeps its capacity
     std::vector<unsigned int> textures;  // texture of each quad in quads
+    size_t vboCapacity = 0;              // bytes of the current vbo storage
+    size_t vboOffset = 0;                // first byte not yet given to a draw
 };
