@@ -17,7 +17,7 @@ constexpr size_t kStreamBytes = 64 * 1024;  // quad storage filled front to back
 
 float placeGlyph(const Glyph& glyph, float penX, float baselineY, float scale, GlyphQuad& quad) {
     float xpos = penX + glyph.bearing.x * scale;
-    // Part of the bitmap may hang below the baseline (g, p, y): size.y - bearing.y rows.
+    // Descenders (g, p, y) hang size.y - bearing.y rows below the baseline.
     float ypos = baselineY - static_cast<float>(glyph.size.y - glyph.bearing.y) * scale;
     float w = glyph.size.x * scale;
     float h = glyph.size.y * scale;
