@@ -308,3 +308,29 @@ TEST_F(Particles, ReleaseDeletesItsObjectsWhileTheContextLives) {
     system.release();  // a second release finds nothing to delete
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
+
+TEST_F(Particles, MissingProgramsReportAndTheFramesGoOn) {
+    GlContext gl(400, 300);
+    ASSERT_TRUE(gl.ok());
+    TempDir empty;  // no shader files here
+    InAssetsDir inEmpty(empty.path);
+    testing::internal::CaptureStdout();
+    Shader update = makeParticleUpdateShader();
+    Shader render("partRender_vs.txt", "partRender_fs.txt", "partRender_gs.txt", false);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.find("SHADER FILE ERROR::COULD NOT READ FILE\n"), 0u);
+    EXPECT_NE(out.find("LINKING_ERROR PROGRAM: " + std::to_string(update.program)), std::string::npos);
+
+    ParticleSystem system;
+    EXPECT_TRUE(system.initParticles(glm::vec3(0.0f), update, render));
+    glClearColor(0, 0, 0, 1);
+    for (int frame = 0; frame < 5; ++frame) {
+        glClear(GL_COLOR_BUFFER_BIT);
+        system.drawParticles(glm::mat4(1.0f), glm::vec3(0, 0, 5));
+    }
+    EXPECT_EQ(litPixels(readPixels(0, 0, 400, 300)), 0);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    system.release();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
