@@ -64,33 +64,95 @@ BENCHMARK(BM_RenderText20Glyphs)->Unit(benchmark::kMicrosecond);
 
 // The same string drawn the straightforward way, one 96-byte buffer update
 // and one draw per glyph, for comparison.
+void drawUpdatingPerGlyph(BenchGl& g, TextRenderer& t, const char* text) {
+    glUseProgram(g.textShader.program);
+    g.textShader.setVec3("textColor", glm::vec3(1.0f));
+    glBindVertexArray(t.vao);
+    float pen = 100.0f;
+    for (const char* c = text; *c; ++c) {
+        GlyphQuad quad;
+        const Glyph& glyph = t.glyphs[*c];
+        pen = placeGlyph(glyph, pen, 100.0f, 1.0f, quad);
+        glBindTexture(GL_TEXTURE_2D, glyph.textureId);
+        glBindBuffer(GL_ARRAY_BUFFER, t.vbo);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof(quad), &quad);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glDrawArrays(GL_TRIANGLES, 0, 6);
+    }
+    glBindVertexArray(0);
+}
+
 void BM_RenderText20GlyphsUpdatePerGlyph(benchmark::State& state) {
     BenchGl& g = gl();
     if (!g.window) return state.SkipWithError("no GL context (run under xvfb-run)");
-    TextRenderer& t = *g.text[0];
-    glBindBuffer(GL_ARRAY_BUFFER, t.vbo);
-    glBufferData(GL_ARRAY_BUFFER, sizeof(GlyphQuad), nullptr, GL_DYNAMIC_DRAW);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    TextRenderer t;  // its own buffer, 96 bytes as the per-glyph way needs
     for (auto _ : state) {
-        glUseProgram(g.textShader.program);
-        g.textShader.setVec3("textColor", glm::vec3(1.0f));
-        glBindVertexArray(t.vao);
-        float pen = 100.0f;
-        for (const char* c = kTwentyGlyphs; *c; ++c) {
-            GlyphQuad quad;
-            const Glyph& glyph = t.glyphs[*c];
-            pen = placeGlyph(glyph, pen, 100.0f, 1.0f, quad);
-            glBindTexture(GL_TEXTURE_2D, glyph.textureId);
-            glBindBuffer(GL_ARRAY_BUFFER, t.vbo);
-            glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof(quad), &quad);
-            glBindBuffer(GL_ARRAY_BUFFER, 0);
-            glDrawArrays(GL_TRIANGLES, 0, 6);
-        }
-        glBindVertexArray(0);
+        drawUpdatingPerGlyph(g, t, kTwentyGlyphs);
         glFinish();
     }
 }
 BENCHMARK(BM_RenderText20GlyphsUpdatePerGlyph)->Unit(benchmark::kMicrosecond);
+
+// A frame's worth of queued fill work before the text, as in the game where
+// the overlay comes after the scene: 20 blended full-screen quads.
+struct BusyScene {
+    Shader program;
+    unsigned int vao = 0, vbo = 0;
+    BusyScene() : program("brightness_vs.txt", "brightness_fs.txt") {
+        const float corners[] = {-1, -1, 0, 1, -1, 0, -1, 1, 0, 1, 1, 0};
+        glGenVertexArrays(1, &vao);
+        glGenBuffers(1, &vbo);
+        glBindVertexArray(vao);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo);
+        glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 12, nullptr);
+        glBindVertexArray(0);
+    }
+    void draw() const {
+        glUseProgram(program.program);
+        program.setFloat("brightness", 0.01f);
+        glBindVertexArray(vao);
+        for (int i = 0; i < 20; ++i) glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        glBindVertexArray(0);
+    }
+};
+
+void BM_SceneOnly(benchmark::State& state) {
+    BenchGl& g = gl();
+    if (!g.window) return state.SkipWithError("no GL context (run under xvfb-run)");
+    BusyScene scene;
+    for (auto _ : state) {
+        scene.draw();
+        glFinish();
+    }
+}
+BENCHMARK(BM_SceneOnly)->Unit(benchmark::kMicrosecond);
+
+void BM_SceneThenText20Glyphs(benchmark::State& state) {
+    BenchGl& g = gl();
+    if (!g.window) return state.SkipWithError("no GL context (run under xvfb-run)");
+    BusyScene scene;
+    for (auto _ : state) {
+        scene.draw();
+        g.text[0]->renderText(g.textShader, kTwentyGlyphs, 100.0f, 100.0f, 1.0f, glm::vec3(1.0f));
+        glFinish();
+    }
+}
+BENCHMARK(BM_SceneThenText20Glyphs)->Unit(benchmark::kMicrosecond);
+
+void BM_SceneThenText20GlyphsUpdatePerGlyph(benchmark::State& state) {
+    BenchGl& g = gl();
+    if (!g.window) return state.SkipWithError("no GL context (run under xvfb-run)");
+    BusyScene scene;
+    TextRenderer t;
+    for (auto _ : state) {
+        scene.draw();
+        drawUpdatingPerGlyph(g, t, kTwentyGlyphs);
+        glFinish();
+    }
+}
+BENCHMARK(BM_SceneThenText20GlyphsUpdatePerGlyph)->Unit(benchmark::kMicrosecond);
 
 void BM_OverlayWithHelpScreen(benchmark::State& state) {
     BenchGl& g = gl();
