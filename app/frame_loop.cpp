@@ -9,6 +9,7 @@
 
 #include "app/game_state.h"
 #include "app/input.h"
+#include "app/overlay.h"
 #include "physics/physics_world.h"
 #include "render/camera.h"
 #include "render/math.h"
@@ -40,10 +41,13 @@ void renderFrame(GameResources& game) {
     glm::mat4 projection =
         cameraProjection(gameState.fieldOfView, gameState.windowWidth, gameState.windowHeight);
     glm::mat4 viewProjection = projection * camera.buildViewMatrix();
-    (void)viewProjection;
+    glm::vec3 eyePosition = camera.position;
+
+    for (ParticleSystem& fireworks : game.fireworks) fireworks.drawParticles(viewProjection, eyePosition);
 
     uploadEffectSwitches(game.lightingShader);
     drawBrightnessOverlay(game.post, game.brightnessShader);
+    drawOverlay(game.textShader, *game.frameRateText, *game.helpText, *game.messageText);
 
     physicsWorld.endStep();
 }
@@ -79,16 +83,21 @@ void buildGameResources(GameResources& game) {
     game.spotDepthShader = Shader("depth_vs.txt", "depth_fs.txt");
     game.pointDepthShader = Shader("omni_depth_vs.txt", "omni_depth_fs.txt", "omni_depth_gs.txt", false);
 
-    game.particleUpdateShader =
-        Shader("ps_update_vs.txt", "ps_update_fs.txt", "ps_update_gs.txt", true);
-    const char* outputs[] = {"T", "P", "V", "A"};
-    glTransformFeedbackVaryings(game.particleUpdateShader.program, 4, outputs, GL_INTERLEAVED_ATTRIBS);
-    glLinkProgram(game.particleUpdateShader.program);
-    game.particleUpdateShader.checkErrors(game.particleUpdateShader.program, "PROGRAM");
+    game.particleUpdateShader = makeParticleUpdateShader();
     game.particleRenderShader =
         Shader("partRender_vs.txt", "partRender_fs.txt", "partRender_gs.txt", false);
+    const glm::vec3 origins[3] = {{-50, 17, -45}, {-60, 17, -55}, {-50, 23, -45}};
+    for (int i = 0; i < 3; ++i)
+        game.fireworks[i].initParticles(origins[i], game.particleUpdateShader, game.particleRenderShader);
 
     game.textShader = Shader("text_vs.txt", "text_fs.txt");
+    game.frameRateText = std::make_unique<TextRenderer>();
+    game.helpText = std::make_unique<TextRenderer>();
+    game.messageText = std::make_unique<TextRenderer>();
+}
+
+void releaseGameResources(GameResources& game) {
+    for (ParticleSystem& fireworks : game.fireworks) fireworks.release();
 }
 
 namespace {
@@ -133,6 +142,7 @@ int runGame() {
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_MULTISAMPLE);
     glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     installInputCallbacks(window);
     glClearColor(0.1f, 0.1f, 0.1f, 1.0f);
     glBindTexture(GL_TEXTURE_2D, 0);
@@ -145,6 +155,7 @@ int runGame() {
 
     physicsWorld.releasePhysics();
     std::cout << "PHYSX Removed.\n";
+    releaseGameResources(game);
     glfwTerminate();
     return 0;
 }

@@ -2,8 +2,12 @@
 // frame limiter, and shutdown.
 #pragma once
 
+#include <memory>
+
+#include "particles/particle_system.h"
 #include "render/post_process.h"
 #include "render/shader.h"
+#include "text/text_renderer.h"
 
 struct GLFWwindow;
 
@@ -19,6 +23,10 @@ struct GameResources {
     Shader textShader;
     unsigned int shadowFramebuffer = 0;
     PostProcess post;
+    ParticleSystem fireworks[3];
+    std::unique_ptr<TextRenderer> frameRateText;  // the overlay's three fonts
+    std::unique_ptr<TextRenderer> helpText;
+    std::unique_ptr<TextRenderer> messageText;
 };
 
 // The clock and the event poll of the loop; the game uses the window
@@ -43,6 +51,10 @@ void runFrameLoop(GLFWwindow* window, GameResources& game, LoopDriver driver);
 // Builds the programs and the scene objects in their start-up order; needs
 // the window's context to be current and the physics world to exist.
 void buildGameResources(GameResources& game);
+
+// Deletes the GL objects that are not left to the context (the particle
+// buffers); call while the context still exists.
+void releaseGameResources(GameResources& game);
 
 // The whole program: returns 0 after a normal shutdown and -1 when the
 // window or the GL context cannot be had.

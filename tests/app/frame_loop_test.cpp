@@ -76,4 +76,6 @@ TEST(FrameLoop, WaitingPassesPollNoEvents) {
     EXPECT_FLOAT_EQ(gameState.lastFrameTime, 1.04f);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     physicsWorld.releasePhysics();
+    releaseGameResources(game);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
