@@ -213,3 +213,34 @@ TEST(Bsp, WithoutASplitterThereIsNoTreeAndTransparentMeshesKeepImportOrder) {
     EXPECT_EQ(cutAndBuild(opaqueOnly), "");
     EXPECT_TRUE(transparentOrder(opaqueOnly, 0).empty());
 }
+
+// The level's four windows: two splitters and two panes that the screen's
+// plane x = -26 cuts, ordered from the start and from behind the screen.
+TEST(Bsp, TheLevelsWindows) {
+    Model model;
+    addMesh(model, makeSplitter("Glass_West", -34.5f, -3, -11, 0.4f));
+    addMesh(model, makeSlanted("Glass_North_low", -34, -12.5f, -19, -12.48f, 0.4f));
+    addMesh(model, makeSlanted("Glass_North_high", -34, -12.5f, -19, -12.48f, 0.4f));
+    addMesh(model, makeSplitter("Glass_Screen", -26, -1, -11.5f, 0.3f));
+    EXPECT_EQ(cutAndBuild(model), "");
+
+    ASSERT_EQ(model.meshes.size(), 6u);
+    EXPECT_EQ(model.meshes[4].name, "Glass_North_low-clone");
+    EXPECT_EQ(model.meshes[5].name, "Glass_North_high-clone");
+    const BspNode* root = model.bspRoot.get();
+    ASSERT_TRUE(root && root->front && root->back && root->front->front && root->back->front &&
+                root->back->back);
+    EXPECT_EQ(model.meshes[root->mesh].name, "Glass_Screen");
+    EXPECT_EQ(model.meshes[root->front->mesh].name, "Glass_North_high-clone");
+    EXPECT_EQ(model.meshes[root->front->front->mesh].name, "Glass_North_low-clone");
+    EXPECT_EQ(model.meshes[root->back->mesh].name, "Glass_North_high");
+    EXPECT_EQ(model.meshes[root->back->front->mesh].name, "Glass_North_low");
+    EXPECT_EQ(model.meshes[root->back->back->mesh].name, "Glass_West");
+
+    EXPECT_EQ(transparentOrder(model, -23, 3),
+              (std::vector<std::string>{"Glass_West", "Glass_North_high", "Glass_North_low", "Glass_Screen",
+                                        "Glass_North_high-clone", "Glass_North_low-clone"}));
+    EXPECT_EQ(transparentOrder(model, -30, -3),
+              (std::vector<std::string>{"Glass_North_low-clone", "Glass_North_high-clone", "Glass_Screen",
+                                        "Glass_West", "Glass_North_high", "Glass_North_low"}));
+}
