@@ -309,8 +309,10 @@ TEST(ModelImport, CollisionShapesStopAtOneHundredVertices) {
     }
     dir.write("counts.obj", obj);
     testing::internal::CaptureStdout();
+    physicsWorld.initPhysics();
     Model model(dir.file("counts.obj"));
     testing::internal::GetCapturedStdout();
+    ASSERT_NE(model.levelActor, nullptr);
 
     ASSERT_EQ(model.meshes.size(), 2u);
     const struct {
@@ -329,4 +331,5 @@ TEST(ModelImport, CollisionShapesStopAtOneHundredVertices) {
         EXPECT_EQ(mesh.boundsMin, expected[i].min) << mesh.name;
         EXPECT_EQ(mesh.boundsMax, expected[i].max) << mesh.name;
     }
+    physicsWorld.releasePhysics();
 }
