@@ -12,6 +12,7 @@
 #include "app/overlay.h"
 #include "physics/physics_world.h"
 #include "render/camera.h"
+#include "render/frustum_culler.h"
 #include "render/math.h"
 
 bool frameLimiterAllows(float now) {
@@ -46,6 +47,8 @@ void renderFrame(GameResources& game) {
     for (ParticleSystem& fireworks : game.fireworks) fireworks.drawParticles(viewProjection, eyePosition);
 
     uploadEffectSwitches(game.lightingShader);
+    int firstUnit = 0;
+    game.level.drawScene(game.lightingShader, viewProjection, eyePosition, glm::mat4(1.0f), firstUnit);
     drawBrightnessOverlay(game.post, game.brightnessShader);
     drawOverlay(game.textShader, *game.frameRateText, *game.helpText, *game.messageText);
 
@@ -55,10 +58,8 @@ void renderFrame(GameResources& game) {
 void runFrameLoop(GLFWwindow* window, GameResources& game, LoopDriver driver) {
     while (!glfwWindowShouldClose(window)) {
         glPolygonMode(GL_FRONT_AND_BACK, gameState.wireframe ? GL_LINE : GL_FILL);
-        if (gameState.frustumCulling)
-            glEnable(GL_CULL_FACE);
-        else
-            glDisable(GL_CULL_FACE);
+        prepareCulling(game.level, camera.position, camera.forward, camera.up, camera.cullNear,
+                       camera.cullFar);
 
         if (!frameLimiterAllows(static_cast<float>(driver.now()))) continue;
 
@@ -68,7 +69,7 @@ void runFrameLoop(GLFWwindow* window, GameResources& game, LoopDriver driver) {
     }
 }
 
-void buildGameResources(GameResources& game) {
+void buildGameResources(GameResources& game, const char* levelPath) {
     glGenFramebuffers(1, &game.shadowFramebuffer);
 
     createQuad(game.post);
@@ -77,6 +78,8 @@ void buildGameResources(GameResources& game) {
     game.brightnessShader.setFloat("brightness", 0.0f);
 
     std::cout << "Loading assets...\n";
+    game.level = Model(levelPath);
+    gameState.level = &game.level;
 
     game.lightingShader = Shader("basicShader_vs.txt", "basicShader_fs.txt");
 
