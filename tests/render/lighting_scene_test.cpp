@@ -197,7 +197,6 @@ TEST(LightingScene, EachEffectStateGivesItsOwnPicture) {
     for (int state = 0; state < 5; ++state) {
         scene.render();
         pictures.push_back(readPixels(0, 0, kWidth, kHeight));
-        if (getenv("NUBO_DUMP")) stbi_write_png((std::string("/tmp/lights_state") + std::to_string(state) + ".png").c_str(), kWidth, kHeight, 4, pictures.back().data(), kWidth * 4);
         rotateEffect();
     }
     testing::internal::GetCapturedStdout();
