@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 #include <GLFW/glfw3.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "app/game_state.h"
@@ -126,6 +127,21 @@ void main() { gl_FragDepth = length(FragPos.xyz - lightPos) / far_plane; }
     }
 };
 
+// CPU seconds of the whole process (llvmpipe's threads included): the work
+// a frame costs, less disturbed by other loads on the machine than wall time.
+double processCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+}
+
+// Runs frames and reports their process CPU time per frame in ms.
+void timeFrames(benchmark::State& state, Bench& b) {
+    const double start = processCpuSeconds();
+    for (auto _ : state) b.frame();
+    state.counters["process_cpu_ms"] = (processCpuSeconds() - start) * 1000.0 / state.iterations();
+}
+
 Bench& bench() {
     static Bench instance;
     return instance;
@@ -144,7 +160,7 @@ void BM_FixtureFrame(benchmark::State& state) {
     b.setLights(static_cast<int>(state.range(0)));
     setEffect(0);
     b.warmUp();
-    for (auto _ : state) b.frame();
+    timeFrames(state, b);
 }
 BENCHMARK(BM_FixtureFrame)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -155,7 +171,7 @@ void BM_FixtureFrameEffect(benchmark::State& state) {
     b.setLights(1);
     setEffect(static_cast<int>(state.range(0)));
     b.warmUp();
-    for (auto _ : state) b.frame();
+    timeFrames(state, b);
     setEffect(0);
 }
 BENCHMARK(BM_FixtureFrameEffect)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->UseRealTime();
