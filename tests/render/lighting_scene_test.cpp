@@ -192,16 +192,30 @@ TEST(LightingScene, EachEffectStateGivesItsOwnPicture) {
     uploadLightUniforms(scene.lighting);
 
     const char* states[] = {"plain", "toon", "silhouette", "Sobel", "blur"};
+    // The lighting program's switches in each state: toonShade, toonShadePuz, edge, useBlur.
+    const int switches[5][4] = {{0, 0, 0, 0}, {1, 0, 0, 0}, {1, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+    auto switchUniforms = [&](int state) {
+        const char* names[] = {"toonShade", "toonShadePuz", "edge", "useBlur"};
+        for (int k = 0; k < 4; ++k) {
+            GLint value = -1;
+            glGetUniformiv(scene.lighting.program, glGetUniformLocation(scene.lighting.program, names[k]), &value);
+            EXPECT_EQ(value, switches[state][k]) << states[state] << " " << names[k];
+        }
+    };
     std::vector<std::vector<unsigned char>> pictures;
     testing::internal::CaptureStdout();
     for (int state = 0; state < 5; ++state) {
         scene.render();
+        switchUniforms(state);
         pictures.push_back(readPixels(0, 0, kWidth, kHeight));
         rotateEffect();
     }
-    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Toonshade activated \nSilhouette detection activated \nSobel shader activated \n"
+              "Blur shader activated \nChanged back to normal \n");
+    uploadEffectSwitches(scene.lighting);
+    switchUniforms(0);  // five presses: back to plain, all four at 0
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    EXPECT_TRUE(gameState.effectNormal);
 
     for (int a = 0; a < 5; ++a)
         for (int b = a + 1; b < 5; ++b)
