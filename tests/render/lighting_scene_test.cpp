@@ -154,6 +154,36 @@ TEST(LightingScene, ShadowsComeFromOpaqueMeshesWhereTheyStand) {
     }
 }
 
+// The box moved to where its shadow falls on each side face of the cube
+// map; the probe's mirror image across a plane through the light must stay
+// lit, so a face drawn or read mirrored or rotated shows.
+TEST(LightingScene, ShadowsLandRightOnEveryCubeFace) {
+    GlContext gl(kWidth, kHeight);
+    ASSERT_TRUE(gl.ok());
+    LitScene scene;
+    addFixtureLight(LightKind::Point);
+    uploadLightUniforms(scene.lighting);
+    Mesh& box = scene.model.meshes[kBox];
+    box.moved = true;
+    struct Case {
+        const char* face;
+        glm::vec3 offset, shadowed, mirror;
+    } cases[] = {
+        {"-Y", {0, 0, -3}, {4.5f, 0, -3.5f}, {4.5f, 0, 3.5f}},
+        {"-X", {-9, 0, -4}, {-8, 0, -5.5f}, {-8, 0, 5.5f}},
+        {"+X", {6, 0, 2}, {13, 0, 3}, {13, 0, -3}},
+        {"+Z", {-1, 0, 6}, {2.5f, 0, 9}, {-2.5f, 0, 9}},
+        {"-Z", {-2, 0, -10}, {1.5f, 0, -14}, {-1.5f, 0, -14}},
+    };
+    for (const Case& c : cases) {
+        box.offset = c.offset;
+        scene.render();
+        const float lit = scene.brightnessAt(c.mirror);
+        EXPECT_GT(lit, 15.0f) << c.face;
+        EXPECT_LT(scene.brightnessAt(c.shadowed), 0.5f * lit) << c.face;
+    }
+}
+
 TEST(LightingScene, NormalMapTurnsTheSurfaceOnlyWhereAMeshHasOne) {
     GlContext gl(kWidth, kHeight);
     ASSERT_TRUE(gl.ok());
