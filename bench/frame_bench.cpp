@@ -29,7 +29,7 @@ constexpr int kHeight = 800;
 // The window, programs and scene, built once for all benchmarks.
 struct Bench {
     GLFWwindow* window = nullptr;
-    Shader lighting, spotDepth, pointDepth, pointDepthFragDepth, brightness;
+    Shader lighting, spotDepth, pointDepth, fragDepthCulled, fragDepthAllFaces, brightness;
     Model model;
     PostProcess post;
     unsigned int framebuffer = 0;
@@ -49,9 +49,33 @@ struct Bench {
         char folder[] = "/tmp/nubo-frame-bench-XXXXXX";
         if (!mkdtemp(folder)) return false;
         const std::string dir = folder;
-        // The older encoding for comparison: distance / far_plane written as
-        // gl_FragDepth (the geometry stage then has to pass the world position).
-        std::ofstream(dir + "/fd_gs.txt") << R"(#version 440 core
+        // For comparison, the distance / far_plane written as gl_FragDepth:
+        // with the game's per-face culling (culled_gs) and without (all_gs).
+        std::ofstream(dir + "/culled_gs.txt") << R"(#version 440 core
+layout (triangles) in;
+layout (triangle_strip, max_vertices = 18) out;
+uniform mat4 shadowMatrices[6];
+out vec4 FragPos;
+void main() {
+    for (int face = 0; face < 6; ++face) {
+        vec4 c[3];
+        for (int i = 0; i < 3; ++i) c[i] = shadowMatrices[face] * gl_in[i].gl_Position;
+        bool outside = false;
+        for (int axis = 0; axis < 3; ++axis)
+            outside = outside || (c[0][axis] > c[0].w && c[1][axis] > c[1].w && c[2][axis] > c[2].w)
+                              || (c[0][axis] < -c[0].w && c[1][axis] < -c[1].w && c[2][axis] < -c[2].w);
+        if (outside) continue;
+        for (int i = 0; i < 3; ++i) {
+            gl_Layer = face;
+            FragPos = gl_in[i].gl_Position;
+            gl_Position = c[i];
+            EmitVertex();
+        }
+        EndPrimitive();
+    }
+}
+)";
+        std::ofstream(dir + "/all_gs.txt") << R"(#version 440 core
 layout (triangles) in;
 layout (triangle_strip, max_vertices = 18) out;
 uniform mat4 shadowMatrices[6];
@@ -78,11 +102,14 @@ void main() { gl_FragDepth = length(FragPos.xyz - lightPos) / far_plane; }
         lighting = Shader("basicShader_vs.txt", "basicShader_fs.txt");
         spotDepth = Shader("depth_vs.txt", "depth_fs.txt");
         pointDepth = Shader("omni_depth_vs.txt", "omni_depth_fs.txt", "omni_depth_gs.txt", false);
-        pointDepthFragDepth = Shader("omni_depth_vs.txt", (dir + "/fd_fs.txt").c_str(),
-                                     (dir + "/fd_gs.txt").c_str(), false);
+        fragDepthCulled = Shader("omni_depth_vs.txt", (dir + "/fd_fs.txt").c_str(),
+                                 (dir + "/culled_gs.txt").c_str(), false);
+        fragDepthAllFaces = Shader("omni_depth_vs.txt", (dir + "/fd_fs.txt").c_str(),
+                                   (dir + "/all_gs.txt").c_str(), false);
         brightness = Shader("brightness_vs.txt", "brightness_fs.txt");
         lighting_fixture::build(model, dir);
-        std::remove((dir + "/fd_gs.txt").c_str());
+        std::remove((dir + "/culled_gs.txt").c_str());
+        std::remove((dir + "/all_gs.txt").c_str());
         std::remove((dir + "/fd_fs.txt").c_str());
         std::remove((dir + "/checker.png").c_str());
         rmdir(folder);
@@ -176,19 +203,21 @@ void BM_FixtureFrameEffect(benchmark::State& state) {
 }
 BENCHMARK(BM_FixtureFrameEffect)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The point-light shadow pass alone for one light: 0 window depth (the
-// game's encoding), 1 distance written as gl_FragDepth.
+// The point-light shadow pass alone for one light: 0 the game's depth
+// programs (window depth, faces culled per triangle), 1 gl_FragDepth with
+// the same culling, 2 gl_FragDepth sending every triangle to all six faces.
 void BM_PointShadowPass(benchmark::State& state) {
     Bench& b = bench();
     b.setLights(1);
-    const Shader& program = state.range(0) == 0 ? b.pointDepth : b.pointDepthFragDepth;
+    const Shader* programs[] = {&b.pointDepth, &b.fragDepthCulled, &b.fragDepthAllFaces};
+    const Shader& program = *programs[state.range(0)];
     b.warmUp();
     for (auto _ : state) {
         renderShadowMaps(b.spotDepth, program, b.model, b.framebuffer);
         glFinish();
     }
 }
-BENCHMARK(BM_PointShadowPass)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PointShadowPass)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Clear and swap at the same size and sample count: the floor.
 void BM_EmptyFrame(benchmark::State& state) {
