@@ -1,3 +1,150 @@
 #include "app/frame_loop.h"
 
-int runGame() { return 0; }
+#include <cstdio>
+#include <iostream>
+
+#include <epoxy/gl.h>
+#include <GLFW/glfw3.h>
+#include <glm/glm.hpp>
+
+#include "app/game_state.h"
+#include "app/input.h"
+#include "physics/physics_world.h"
+#include "render/camera.h"
+#include "render/math.h"
+
+bool frameLimiterAllows(float now) {
+    gameState.deltaTime = now - gameState.lastFrameTime;
+    // A limit of 0 never comes from the settings file; treat it as no cap
+    // rather than never render again.
+    if (gameState.refreshRate != 0 && 1.0 / gameState.refreshRate > gameState.deltaTime)
+        return false;
+    gameState.lastFrameTime = now;
+    return true;
+}
+
+void renderFrame(GameResources& game) {
+    physicsWorld.beginStep();
+
+    if (gameState.noClip)
+        camera.moveNoClip(gameState.window);
+    else
+        camera.moveWalking(gameState.window);
+
+    glClearColor(0.05f, 0.05f, 0.05f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    glViewport(0, 0, static_cast<int>(gameState.windowWidth), static_cast<int>(gameState.windowHeight));
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    glm::mat4 projection =
+        cameraProjection(gameState.fieldOfView, gameState.windowWidth, gameState.windowHeight);
+    glm::mat4 viewProjection = projection * camera.buildViewMatrix();
+    (void)viewProjection;
+
+    uploadEffectSwitches(game.lightingShader);
+    drawBrightnessOverlay(game.post, game.brightnessShader);
+
+    physicsWorld.endStep();
+}
+
+void runFrameLoop(GLFWwindow* window, GameResources& game, LoopDriver driver) {
+    while (!glfwWindowShouldClose(window)) {
+        glPolygonMode(GL_FRONT_AND_BACK, gameState.wireframe ? GL_LINE : GL_FILL);
+        if (gameState.frustumCulling)
+            glEnable(GL_CULL_FACE);
+        else
+            glDisable(GL_CULL_FACE);
+
+        if (!frameLimiterAllows(static_cast<float>(driver.now()))) continue;
+
+        renderFrame(game);
+        glfwSwapBuffers(window);
+        driver.pollEvents();
+    }
+}
+
+void buildGameResources(GameResources& game) {
+    glGenFramebuffers(1, &game.shadowFramebuffer);
+
+    createQuad(game.post);
+    game.brightnessShader = Shader("brightness_vs.txt", "brightness_fs.txt");
+    glUseProgram(game.brightnessShader.program);
+    game.brightnessShader.setFloat("brightness", 0.0f);
+
+    std::cout << "Loading assets...\n";
+
+    game.lightingShader = Shader("basicShader_vs.txt", "basicShader_fs.txt");
+
+    game.spotDepthShader = Shader("depth_vs.txt", "depth_fs.txt");
+    game.pointDepthShader = Shader("omni_depth_vs.txt", "omni_depth_fs.txt", "omni_depth_gs.txt", false);
+
+    game.particleUpdateShader =
+        Shader("ps_update_vs.txt", "ps_update_fs.txt", "ps_update_gs.txt", true);
+    const char* outputs[] = {"T", "P", "V", "A"};
+    glTransformFeedbackVaryings(game.particleUpdateShader.program, 4, outputs, GL_INTERLEAVED_ATTRIBS);
+    glLinkProgram(game.particleUpdateShader.program);
+    game.particleUpdateShader.checkErrors(game.particleUpdateShader.program, "PROGRAM");
+    game.particleRenderShader =
+        Shader("partRender_vs.txt", "partRender_fs.txt", "partRender_gs.txt", false);
+
+    game.textShader = Shader("text_vs.txt", "text_fs.txt");
+}
+
+namespace {
+
+void printGlfwError(int code, const char* description) {
+    std::cout << "GLFW error " << code << ": " << description << std::endl;
+}
+
+}  // namespace
+
+int runGame() {
+    glfwSetErrorCallback(printGlfwError);
+    if (!glfwInit()) {
+        std::cout << "failed to initialize GLFW.\n";
+        return -1;
+    }
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 4);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 4);
+    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+    glfwWindowHint(GLFW_SAMPLES, 4);
+    glfwWindowHint(GLFW_REFRESH_RATE, gameState.refreshRate);
+
+    GLFWwindow* window =
+        glfwCreateWindow(static_cast<int>(gameState.windowWidth),
+                         static_cast<int>(gameState.windowHeight), "Nubo", nullptr, nullptr);
+    if (!window) return -1;
+    gameState.window = window;
+    glfwMakeContextCurrent(window);
+    glfwSwapInterval(1);
+
+    // libepoxy resolves entry points lazily; a context below 3.0 is refused.
+    if (epoxy_gl_version() < 30) {
+        std::cout << "failed to initialize OpenGL\n";
+        return -1;
+    }
+
+    physicsWorld.initPhysics();
+    std::printf("OpenGL %s, GLSL %s\n", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
+                reinterpret_cast<const char*>(glGetString(GL_SHADING_LANGUAGE_VERSION)));
+
+    glViewport(0, 0, static_cast<int>(gameState.windowWidth), static_cast<int>(gameState.windowHeight));
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_MULTISAMPLE);
+    glEnable(GL_BLEND);
+    installInputCallbacks(window);
+    glClearColor(0.1f, 0.1f, 0.1f, 1.0f);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+
+    GameResources game;
+    buildGameResources(game);
+
+    runFrameLoop(window, game, LoopDriver{glfwGetTime, glfwPollEvents});
+
+    physicsWorld.releasePhysics();
+    std::cout << "PHYSX Removed.\n";
+    glfwTerminate();
+    return 0;
+}

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   libglfw3-dev libglm-dev libassimp-dev libstb-dev libfreetype-dev
-  libepoxy-dev libbullet-dev libgl1-mesa-dev libgl1-mesa-dri
+  libepoxy-dev libbullet-dev libgl1-mesa-dev libgl1-mesa-dri libx11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2
   xvfb xauth xdotool x11-utils imagemagick

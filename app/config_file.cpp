@@ -1,0 +1,90 @@
+#include "app/config_file.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+
+#include <GLFW/glfw3.h>
+
+#include "app/game_state.h"
+
+bool configLineValue(const std::string& line, int& value) {
+    size_t marker = line.find("= ");
+    if (marker == std::string::npos) return false;
+    const char* text = line.c_str() + marker + 2;
+    errno = 0;
+    long parsed = std::strtol(text, nullptr, 10);
+    if (parsed > INT_MAX) parsed = INT_MAX;
+    if (parsed < INT_MIN) parsed = INT_MIN;
+    value = static_cast<int>(parsed);
+    return true;
+}
+
+namespace {
+
+// A dimension the window can take: positive and not absurdly large.
+int windowSide(const char* key, int value, std::vector<std::string>& notes) {
+    if (value > kMaxConfigWindowSide) {
+        notes.push_back(std::string("CONFIG FILE: ") + key + " " + std::to_string(value) +
+                        " is too large, using " + std::to_string(kMaxConfigWindowSide));
+        return kMaxConfigWindowSide;
+    }
+    return value;
+}
+
+}  // namespace
+
+void readConfigLines(std::istream& in, ConfigSettings& settings) {
+    std::string line;
+    while (std::getline(in, line)) {
+        // The text-mode read of Windows-made files leaves the carriage return.
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const char* keys[] = {"window_height", "window_width", "fps"};
+        for (const char* key : keys) {
+            if (line.find(key) == std::string::npos) continue;
+            int value = 0;
+            if (!configLineValue(line, value)) {
+                settings.notes.push_back(std::string("CONFIG FILE: no \"= \" after ") + key +
+                                         ", line ignored");
+                continue;
+            }
+            if (key[0] == 'f') {
+                // A limit of 0 would stop rendering altogether.
+                if (value == 0) {
+                    settings.notes.push_back("CONFIG FILE: fps 0 is not a frame rate, line ignored");
+                    continue;
+                }
+                settings.fps = value;
+                settings.hasFps = true;
+            } else if (key[7] == 'h') {
+                settings.height = windowSide(key, value, settings.notes);
+            } else {
+                settings.width = windowSide(key, value, settings.notes);
+            }
+        }
+    }
+}
+
+void applyConfigFile(GLFWwindow* window) {
+    ConfigSettings settings;
+    std::ifstream file;
+    file.exceptions(std::ifstream::badbit);
+    try {
+        file.open("config.txt");
+        if (!file.is_open()) throw std::ios_base::failure("cannot open config.txt");
+        readConfigLines(file, settings);
+    } catch (const std::ios_base::failure&) {
+        std::cout << "CONFIG FILE ERROR::COULD NOT READ FILE" << std::endl;
+    }
+    for (const std::string& note : settings.notes) std::cout << note << std::endl;
+    if (settings.hasFps) gameState.refreshRate = settings.fps;
+
+    // The window library refuses a non-positive size; leave the window alone
+    // then rather than depend on that.
+    if (settings.width > 0 && settings.height > 0) {
+        int refresh = gameState.refreshRate > 0 ? gameState.refreshRate : GLFW_DONT_CARE;
+        glfwSetWindowMonitor(window, nullptr, 200, 200, settings.width, settings.height, refresh);
+    }
+}

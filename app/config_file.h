@@ -1,0 +1,36 @@
+// The settings file "config.txt": window size and frame-rate limit, applied
+// when the player presses F4.
+#pragma once
+
+#include <istream>
+#include <string>
+#include <vector>
+
+struct GLFWwindow;
+
+// What one reading of the settings file asks for.  A dimension that no line
+// sets stays 0, which leaves the window as it is.
+struct ConfigSettings {
+    int width = 0;                   // pixels
+    int height = 0;                  // pixels
+    bool hasFps = false;             // some line set a usable frame-rate limit
+    int fps = 0;                     // frames per second; negative = no cap
+    std::vector<std::string> notes;  // console lines about lines that were ignored or adjusted
+};
+
+// Largest window side the settings file may ask for, in pixels.
+constexpr int kMaxConfigWindowSide = 8192;
+
+// The integer after the first "= " of a line, as strtol reads it (leading
+// blanks, a sign, digits; no digits gives 0), clamped to the int range.
+// False when the line has no "= ".
+bool configLineValue(const std::string& line, int& value);
+
+// Reads every line of the stream; each line is tested for "window_height",
+// "window_width" and "fps" in that order.  Throws what the stream throws on
+// a read error; lines read before it are in `settings`.
+void readConfigLines(std::istream& in, ConfigSettings& settings);
+
+// Reads "config.txt" from the working folder, sets the frame-rate limit and
+// puts the window in windowed mode at (200, 200) with the size read.
+void applyConfigFile(GLFWwindow* window);

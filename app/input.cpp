@@ -1,0 +1,95 @@
+#include "app/input.h"
+
+#include <algorithm>
+#include <iostream>
+
+#include <GLFW/glfw3.h>
+#include <epoxy/gl.h>
+
+#include "app/config_file.h"
+#include "app/game_state.h"
+#include "render/camera.h"
+#include "render/post_process.h"
+
+void (*puzzleKeyHandler)(int key) = nullptr;
+
+void framebufferSizeCallback(GLFWwindow*, int width, int height) {
+    glViewport(0, 0, width, height);
+    gameState.windowWidth = static_cast<float>(width);
+    gameState.windowHeight = static_cast<float>(height);
+    std::cout << "framebuffer size " << width << "*" << height << "\n";
+}
+
+void cursorPosCallback(GLFWwindow*, double x, double y) { camera.applyMouseLook(x, y); }
+
+void scrollCallback(GLFWwindow*, double, double yOffset) { camera.applyScroll(yOffset); }
+
+namespace {
+
+void toggleFullscreen(GLFWwindow* window) {
+    if (gameState.fullscreen) {
+        glfwSetWindowMonitor(window, nullptr, 150, 200, static_cast<int>(gameState.windowWidth),
+                             static_cast<int>(gameState.windowHeight), gameState.refreshRate);
+        gameState.fullscreen = false;
+        return;
+    }
+    GLFWmonitor* monitor = glfwGetPrimaryMonitor();
+    const GLFWvidmode* mode = monitor ? glfwGetVideoMode(monitor) : nullptr;
+    if (!mode) {
+        std::cout << "No monitor to go full screen on" << std::endl;
+        return;
+    }
+    gameState.windowWidth = static_cast<float>(mode->width);
+    gameState.windowHeight = static_cast<float>(mode->height);
+    glfwSetWindowMonitor(window, monitor, 0, 0, mode->width, mode->height, gameState.refreshRate);
+    gameState.fullscreen = true;
+}
+
+void printBrightness() { std::cout << "Brightness: " << gameState.brightness << std::endl; }
+
+}  // namespace
+
+void handleKey(GLFWwindow* window, int key, int action, bool escapeHeld) {
+    if (key == GLFW_KEY_F11 && action == GLFW_PRESS) {
+        toggleFullscreen(window);
+        return;
+    }
+    if (escapeHeld) {
+        glfwSetWindowShouldClose(window, GLFW_TRUE);
+        return;
+    }
+    if (action != GLFW_PRESS) return;
+
+    switch (key) {
+    case GLFW_KEY_F2: gameState.showFrameTime = !gameState.showFrameTime; break;
+    case GLFW_KEY_F3: gameState.wireframe = !gameState.wireframe; break;
+    case GLFW_KEY_F6:
+        gameState.brightness = std::min(gameState.brightness + 0.01f, 0.2f);
+        printBrightness();
+        break;
+    case GLFW_KEY_F7:
+        gameState.brightness = std::max(gameState.brightness - 0.01f, 0.0f);
+        printBrightness();
+        break;
+    case GLFW_KEY_F1: gameState.showHelp = !gameState.showHelp; break;
+    case GLFW_KEY_F5: rotateEffect(); break;
+    case GLFW_KEY_F4: applyConfigFile(window); break;
+    case GLFW_KEY_F8: gameState.frustumCulling = !gameState.frustumCulling; break;
+    case GLFW_KEY_Q: gameState.noClip = !gameState.noClip; break;
+    default:
+        if (puzzleKeyHandler) puzzleKeyHandler(key);
+        break;
+    }
+}
+
+void keyCallback(GLFWwindow* window, int key, int, int action, int) {
+    handleKey(window, key, action, glfwGetKey(window, GLFW_KEY_ESCAPE) == GLFW_PRESS);
+}
+
+void installInputCallbacks(GLFWwindow* window) {
+    glfwSetFramebufferSizeCallback(window, framebufferSizeCallback);
+    glfwSetInputMode(window, GLFW_CURSOR, GLFW_CURSOR_DISABLED);
+    glfwSetCursorPosCallback(window, cursorPosCallback);
+    glfwSetScrollCallback(window, scrollCallback);
+    glfwSetKeyCallback(window, keyCallback);
+}

@@ -1,0 +1,21 @@
+// Screen effects: the full-screen brightness quad, and the rotation of the
+// lighting program's shading effects (toon, silhouette, Sobel, blur).
+#pragma once
+
+class Shader;
+
+struct PostProcess {
+    unsigned int quadVAO = 0;  // with quadEBO recorded in it
+    unsigned int quadVBO = 0;  // four corners, three floats each
+    unsigned int quadEBO = 0;  // two triangles
+};
+
+// Builds the quad's GL objects.  Needs a current context.
+void createQuad(PostProcess& post);
+// Sets the four effect switches as int uniforms of the lighting program.
+void uploadEffectSwitches(const Shader& lightingShader);
+// Blends the brightness quad over the frame.
+void drawBrightnessOverlay(const PostProcess& post, const Shader& brightnessShader);
+// Advances plain -> toon -> silhouette -> Sobel -> blur -> plain and prints
+// the message of the state entered.
+void rotateEffect();

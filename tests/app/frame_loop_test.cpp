@@ -1,0 +1,79 @@
+// The frame limiter and the loop: waiting passes render nothing and poll no
+// events; every rendered frame polls once.
+#include <vector>
+
+#include <epoxy/gl.h>
+#include <GLFW/glfw3.h>
+#include <gtest/gtest.h>
+
+#include "app/frame_loop.h"
+#include "app/game_state.h"
+#include "physics/physics_world.h"
+#include "support/gl_context.h"
+
+TEST(FrameLimiter, DecidesWhichPassesRender) {
+    struct Pass {
+        int refreshRate;
+        float now;
+        bool renders;
+        float lastAfter;
+    } passes[] = {
+        {60, 0.5f, true, 0.5f},      // first pass: lastFrameTime starts at -1
+        {60, 0.51f, false, 0.5f},    // too early for 60 per second
+        {60, 0.517f, true, 0.517f},
+        {30, 0.54f, false, 0.517f},  // 23 ms < 1/30 s
+        {30, 0.551f, true, 0.551f},
+        {-1, 0.5511f, true, 0.5511f},  // negative: no cap
+        {0, 0.5512f, true, 0.5512f},   // zero never freezes the game
+    };
+    gameState = GameState();
+    for (const Pass& p : passes) {
+        gameState.refreshRate = p.refreshRate;
+        float before = gameState.lastFrameTime;
+        EXPECT_EQ(frameLimiterAllows(p.now), p.renders) << p.now;
+        EXPECT_FLOAT_EQ(gameState.deltaTime, p.now - before);
+        EXPECT_FLOAT_EQ(gameState.lastFrameTime, p.lastAfter);
+    }
+}
+
+namespace {
+
+// A scripted clock: each pass reads the next time; after the last one the
+// window is asked to close.
+std::vector<double> times;
+size_t nextTime = 0;
+int polls = 0;
+double scriptedNow() {
+    double t = times[nextTime++];
+    if (nextTime == times.size()) glfwSetWindowShouldClose(gameState.window, GLFW_TRUE);
+    return t;
+}
+void countPoll() { ++polls; }
+
+}  // namespace
+
+TEST(FrameLoop, WaitingPassesPollNoEvents) {
+    GlContext gl(200, 160);
+    ASSERT_TRUE(gl.ok());
+    InAssetsDir assets;
+    gameState = GameState();
+    gameState.window = gl.window;
+    gameState.windowWidth = 200;
+    gameState.windowHeight = 160;
+    physicsWorld.initPhysics();
+    GameResources game;
+    testing::internal::CaptureStdout();
+    buildGameResources(game);
+    testing::internal::GetCapturedStdout();
+
+    // Renders at 1.0, 1.02 and 1.04; the passes between wait.
+    times = {1.0, 1.001, 1.01, 1.016, 1.02, 1.03, 1.04};
+    nextTime = 0;
+    polls = 0;
+    runFrameLoop(gl.window, game, LoopDriver{scriptedNow, countPoll});
+    EXPECT_EQ(nextTime, times.size());
+    EXPECT_EQ(polls, 3);
+    EXPECT_FLOAT_EQ(gameState.lastFrameTime, 1.04f);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    physicsWorld.releasePhysics();
+}

@@ -1,0 +1,127 @@
+// The hotkey table: press-only toggles, Escape judged by its held state,
+// F11, the brightness steps, the effect rotation and the hand-over of other
+// keys to the puzzle input.
+#include <string>
+#include <vector>
+
+#include <GLFW/glfw3.h>
+#include <gtest/gtest.h>
+
+#include "app/game_state.h"
+#include "app/input.h"
+#include "support/gl_context.h"
+
+namespace {
+
+std::vector<int> puzzleKeys;
+void recordPuzzleKey(int key) { puzzleKeys.push_back(key); }
+
+class InputTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(gl.ok());
+        gameState = GameState();
+        gameState.window = gl.window;
+        puzzleKeys.clear();
+        puzzleKeyHandler = recordPuzzleKey;
+    }
+    void TearDown() override { puzzleKeyHandler = nullptr; }
+    GlContext gl{320, 240};
+};
+
+}  // namespace
+
+TEST_F(InputTest, TogglesActOnPressOnly) {
+    struct Case {
+        int key;
+        bool GameState::*flag;
+    } cases[] = {
+        {GLFW_KEY_F1, &GameState::showHelp},     {GLFW_KEY_F2, &GameState::showFrameTime},
+        {GLFW_KEY_F3, &GameState::wireframe},    {GLFW_KEY_F8, &GameState::frustumCulling},
+        {GLFW_KEY_Q, &GameState::noClip},
+    };
+    for (const Case& c : cases) {
+        bool start = gameState.*c.flag;
+        handleKey(gl.window, c.key, GLFW_RELEASE, false);
+        handleKey(gl.window, c.key, GLFW_REPEAT, false);
+        EXPECT_EQ(gameState.*c.flag, start) << c.key;
+        handleKey(gl.window, c.key, GLFW_PRESS, false);
+        EXPECT_EQ(gameState.*c.flag, !start) << c.key;
+        handleKey(gl.window, c.key, GLFW_REPEAT, false);  // holding the key: still one toggle
+        EXPECT_EQ(gameState.*c.flag, !start) << c.key;
+    }
+    EXPECT_TRUE(puzzleKeys.empty());
+    EXPECT_FALSE(glfwWindowShouldClose(gl.window));
+}
+
+TEST_F(InputTest, EscapeIsJudgedByItsStateForEveryEvent) {
+    // Any event while Escape is held closes, whatever its key or action...
+    handleKey(gl.window, GLFW_KEY_A, GLFW_RELEASE, true);
+    EXPECT_TRUE(glfwWindowShouldClose(gl.window));
+    glfwSetWindowShouldClose(gl.window, GLFW_FALSE);
+    // ...and the Escape press itself does nothing else when Escape is not held.
+    handleKey(gl.window, GLFW_KEY_ESCAPE, GLFW_PRESS, false);
+    EXPECT_FALSE(glfwWindowShouldClose(gl.window));
+    EXPECT_EQ(puzzleKeys, std::vector<int>{GLFW_KEY_ESCAPE});
+    // An F11 press is handled before the Escape test.
+    handleKey(gl.window, GLFW_KEY_F11, GLFW_PRESS, true);
+    EXPECT_FALSE(glfwWindowShouldClose(gl.window));
+    EXPECT_TRUE(gameState.fullscreen);
+    handleKey(gl.window, GLFW_KEY_F11, GLFW_PRESS, false);
+    EXPECT_FALSE(gameState.fullscreen);
+}
+
+TEST_F(InputTest, OtherKeyPressesGoToThePuzzles) {
+    handleKey(gl.window, GLFW_KEY_5, GLFW_PRESS, false);
+    handleKey(gl.window, GLFW_KEY_5, GLFW_RELEASE, false);
+    handleKey(gl.window, GLFW_KEY_5, GLFW_REPEAT, false);
+    handleKey(gl.window, GLFW_KEY_ENTER, GLFW_PRESS, false);
+    handleKey(gl.window, GLFW_KEY_W, GLFW_PRESS, false);
+    EXPECT_EQ(puzzleKeys, (std::vector<int>{GLFW_KEY_5, GLFW_KEY_ENTER, GLFW_KEY_W}));
+}
+
+TEST_F(InputTest, BrightnessStepsAndLimits) {
+    testing::internal::CaptureStdout();
+    handleKey(gl.window, GLFW_KEY_F7, GLFW_PRESS, false);
+    for (int i = 0; i < 25; ++i) handleKey(gl.window, GLFW_KEY_F6, GLFW_PRESS, false);
+    std::string out = testing::internal::GetCapturedStdout();
+    std::string expected = "Brightness: 0\n";
+    const char* rising[] = {"0.01", "0.02", "0.03", "0.04", "0.05", "0.06", "0.07",
+                            "0.08", "0.09", "0.1",  "0.11", "0.12", "0.13", "0.14",
+                            "0.15", "0.16", "0.17", "0.18", "0.19", "0.2"};
+    for (const char* value : rising) expected += std::string("Brightness: ") + value + "\n";
+    for (int i = 0; i < 5; ++i) expected += "Brightness: 0.2\n";
+    EXPECT_EQ(out, expected);
+    EXPECT_FLOAT_EQ(gameState.brightness, 0.2f);
+}
+
+TEST_F(InputTest, EffectRotationPrintsItsFiveMessagesAndWraps) {
+    struct State {
+        const char* message;
+        bool normal, toon, toonPuz, edge, blur;
+    } states[] = {
+        {"Toonshade activated \n", false, true, false, false, false},
+        {"Silhouette detection activated \n", false, true, true, false, false},
+        {"Sobel shader activated \n", false, false, false, true, false},
+        {"Blur shader activated \n", false, false, false, false, true},
+        {"Changed back to normal \n", true, false, false, false, false},
+    };
+    for (const State& s : states) {
+        testing::internal::CaptureStdout();
+        handleKey(gl.window, GLFW_KEY_F5, GLFW_PRESS, false);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), s.message);
+        EXPECT_EQ(gameState.effectNormal, s.normal);
+        EXPECT_EQ(gameState.toonShade, s.toon);
+        EXPECT_EQ(gameState.toonShadePuz, s.toonPuz);
+        EXPECT_EQ(gameState.edge, s.edge);
+        EXPECT_EQ(gameState.useBlur, s.blur);
+    }
+}
+
+TEST_F(InputTest, ResizeUpdatesTheStateAndPrints) {
+    testing::internal::CaptureStdout();
+    framebufferSizeCallback(gl.window, 1280, 720);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "framebuffer size 1280*720\n");
+    EXPECT_EQ(gameState.windowWidth, 1280.0f);
+    EXPECT_EQ(gameState.windowHeight, 720.0f);
+}
