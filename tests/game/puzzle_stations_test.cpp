@@ -289,6 +289,51 @@ TEST_F(PuzzleStations, EachSolvedStationDisplacesItsMeshesAndTheLastSetsTheBanne
     EXPECT_EQ(gameState.bannerMessage, kBannerText);
 }
 
+// The level's walking route stops at these points and turns to these
+// angles; from each, the current station's views must open.
+TEST_F(PuzzleStations, RouteStandingPointsOpenEveryViewInTurn) {
+    struct Look {
+        size_t station;
+        bool clue;  // C for a clue view, else E for the code view
+        float x, z, yaw, pitch;
+    } looks[] = {
+        {0, true, -14, 9, 8.75f, 17.02f},       {0, false, -14, 9, 90.0f, 20.99f},
+        {1, false, 2, -3, -17.24f, 29.96f},      {2, true, 20, 11, 1.82f, 2.06f},
+        {2, false, 20, 11, 51.34f, 15.70f},      {3, false, 60, 11, 46.17f, 26.79f},
+        {4, false, 104, 6, 26.70f, 4.88f},       {5, false, 86, 11, 127.22f, 4.06f},
+        {6, true, 88, -16, -160.17f, 25.81f},    {6, true, 73.5f, -44, -64.89f, 20.95f},
+        {6, true, 119, -41.8f, 180.0f, 25.53f},  {6, false, 82, -40, -159.96f, -0.96f},
+    };
+    size_t solvedUpTo = 0;
+    for (const Look& look : looks) {
+        while (solvedUpTo < look.station) solve(solvedUpTo++);
+        camera.locked = false;
+        camera.position = glm::vec3(look.x, 12.0f, look.z);
+        camera.yaw = look.yaw;
+        camera.pitch = look.pitch;
+        camera.buildViewMatrix();
+        press(look.clue ? GLFW_KEY_C : GLFW_KEY_E);
+        EXPECT_TRUE(look.clue ? puzzles.clueViewActive : puzzles.codeViewActive)
+            << "station " << look.station << " at " << look.x << ", " << look.z;
+        press(look.clue ? GLFW_KEY_C : GLFW_KEY_E);
+        EXPECT_EQ(camera.position, glm::vec3(look.x, 12.0f, look.z));
+    }
+}
+
+// A clue viewpoint is never close enough to its station's code viewpoint
+// for E to open the code view from there.
+TEST_F(PuzzleStations, CodeViewStaysShutFromEveryClueViewpoint) {
+    for (size_t k = 0; k < 7; ++k) {
+        PuzzleStation& station = puzzles.stations[k];
+        for (const ClueView& clue : station.clueViews) {
+            standAt(clue.point, station.codeViewPoint + station.codeViewDirection);
+            press(GLFW_KEY_E);
+            EXPECT_FALSE(puzzles.codeViewActive) << "station " << k;
+        }
+        station.solved = true;
+    }
+}
+
 TEST_F(PuzzleStations, ALevelMissingMarkedOrDoorMeshesIsNamedOnceAndStationsStillWork) {
     Model sparse;
     for (int k = 0; k < 7; ++k) sparse.meshes.push_back(namedMesh("PHYSX_MOVE_" + std::to_string(k)));
