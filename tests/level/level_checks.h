@@ -38,10 +38,11 @@ inline Aabb boundsOf(const Mesh& mesh) {
 }
 
 // The capsule of the player: centre at eye height 12, radius 1, end-sphere
-// centres 7 below and above the centre.  Level meshes under 100 vertices
-// collide; a box blocks when it reaches into the capsule's height band.
-constexpr float kEyeHeight = 12.0f;
-constexpr float kCapsuleHalfSegment = 7.0f;
+// centres 7 below and above the centre.  While it walks the controller lifts
+// it by the step offset (1) before moving sideways, so its upper sphere
+// sweeps as high as 20.  Level meshes under 100 vertices collide.
+constexpr float kAxisLow = 5.0f;    // lower end-sphere centre
+constexpr float kAxisHigh = 20.0f;  // upper end-sphere centre, lifted by the step offset
 
 struct Blocker {
     Aabb box;
@@ -49,14 +50,14 @@ struct Blocker {
 };
 
 // Meshes that can stop the capsule: under 100 vertices, not displaced with
-// their shape detached, reaching above y 5 and starting below y 20.5.
+// their shape detached, reaching above y 5 (lower ones are floors and steps).
 inline std::vector<Blocker> blockers(const std::vector<Mesh>& meshes) {
     std::vector<Blocker> out;
     for (uint32_t i = 0; i < meshes.size(); ++i) {
         const Mesh& m = meshes[i];
         if (m.vertices.size() >= 100 || m.moved || m.vertices.empty()) continue;
         Aabb b = boundsOf(m);
-        if (b.max.y > 5.0f && b.min.y < 20.5f) out.push_back({b, i});
+        if (b.max.y > 5.0f) out.push_back({b, i});
     }
     return out;
 }
@@ -65,8 +66,7 @@ inline std::vector<Blocker> blockers(const std::vector<Mesh>& meshes) {
 inline float capsuleDistance(const Aabb& b, float x, float z) {
     float dx = std::max({b.min.x - x, 0.0f, x - b.max.x});
     float dz = std::max({b.min.z - z, 0.0f, z - b.max.z});
-    float low = kEyeHeight - kCapsuleHalfSegment, high = kEyeHeight + kCapsuleHalfSegment;
-    float dy = std::max({b.min.y - high, 0.0f, low - b.max.y});
+    float dy = std::max({b.min.y - kAxisHigh, 0.0f, kAxisLow - b.max.y});
     return std::sqrt(dx * dx + dz * dz + dy * dy);
 }
 

@@ -102,7 +102,7 @@ TEST_F(LevelValidation, MarkedAndDoorMeshesComeInStationOrderWithTheirBoxes) {
         Aabb box;
     } marked[] = {
         {"PHYSX_MOVE_0_CrateNorth", {{43.5f, 3.9f, 10}, {45.5f, 11, 14}}},
-        {"PHYSX_MOVE_1_DoorRoomC", {{3, 3.9f, 7.2f}, {9, 21, 7.8f}}},
+        {"PHYSX_MOVE_1_DoorRoomC", {{3, 3.9f, 7.2f}, {9, 21.5f, 7.8f}}},
         {"PHYSX_MOVE_2_Portcullis", {{-5.9f, 3.9f, -11}, {-5.1f, 24, -5}}},
         {"PHYSX_MOVE_3_DoorBar", {{59.5f, 11, 7.8f}, {70.5f, 12, 8.4f}}},
         {"PHYSX_MOVE_4_CrateSouth", {{43.5f, 3.9f, 14}, {45.5f, 11, 18}}},
@@ -111,8 +111,8 @@ TEST_F(LevelValidation, MarkedAndDoorMeshesComeInStationOrderWithTheirBoxes) {
         {"PHYSX_MOVE_7_LeafNorth", {{-0.8f, 3.9f, -11}, {-0.2f, 24, -8}}},
         {"PHYSX_MOVE_8_LeafSouth", {{-0.8f, 3.9f, -8}, {-0.2f, 24, -5}}},
     }, doors[] = {
-        {"Cube.007", {{60, 3.9f, 7.2f}, {65, 21, 7.8f}}},
-        {"Cube.018", {{65, 3.9f, 7.2f}, {70, 21, 7.8f}}},
+        {"Cube.007", {{60, 3.9f, 7.2f}, {65, 21.5f, 7.8f}}},
+        {"Cube.018", {{65, 3.9f, 7.2f}, {70, 21.5f, 7.8f}}},
     };
     auto check = [&](const std::vector<uint32_t>& list, const Expected* expected, size_t count) {
         ASSERT_EQ(list.size(), count);
@@ -148,7 +148,9 @@ TEST_F(LevelValidation, MeshNamesMatchTheObjectLinesOneToOne) {
         EXPECT_FALSE(name.empty());
         EXPECT_EQ(name.find(' '), std::string::npos) << name;
         EXPECT_TRUE(seen.insert(name).second) << "duplicate " << name;
-        if (i < objects.size()) EXPECT_EQ(name, objects[i]);
+        if (i < objects.size()) {
+            EXPECT_EQ(name, objects[i]);
+        }
     }
 }
 

@@ -8,7 +8,9 @@
 // one four-corner face, exactly what the transparent-quad ordering needs.
 //
 // Coordinates: world units, y up, x east, z south; floors are walked at
-// y 3.9, walls reach to 24, every lintel over a walkway starts at y 21.
+// y 3.9, walls reach to 24.  Every lintel over a walkway starts at y 21.5:
+// the capsule's top (20.1 with its skin) rises by the step offset (1) while
+// it walks, and a lintel lower than 21.1 would stop it under the doorway.
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -239,7 +241,7 @@ std::string levelObjText() {
     box(w, "Wall_RoomC_E", "wall_plaster", {13, 14, 3.9, 24, -16, 8});
     box(w, "Wall_RoomC_S_west", "wall_plaster", {0, 3, 3.9, 24, 7, 8});
     box(w, "Wall_RoomC_S_east", "wall_plaster", {9, 13, 3.9, 24, 7, 8});
-    box(w, "Wall_RoomC_S_lintel", "wall_plaster", {3, 9, 21, 24, 7, 8});
+    box(w, "Wall_RoomC_S_lintel", "wall_plaster", {3, 9, 21.5, 24, 7, 8});
 
     // The gallery (z 8..20), west part, east part and room 5, with the cross
     // walls between them.
@@ -249,26 +251,26 @@ std::string levelObjText() {
     box(w, "Wall_GalleryW_S", "wall_brick", {0, 44, 3.9, 24, 20, 21});
     box(w, "Wall_Cross1_north", "wall_brick", {44, 45, 3.9, 24, -11, 10});
     box(w, "Wall_Cross1_south", "wall_brick", {44, 45, 3.9, 24, 18, 21});
-    box(w, "Wall_Cross1_lintel", "wall_brick", {44, 45, 21, 24, 10, 18});
+    box(w, "Wall_Cross1_lintel", "wall_brick", {44, 45, 21.5, 24, 10, 18});
     box(w, "Wall_GalleryE_N_west", "wall_brick", {45, 60, 3.9, 24, 7, 8});
     box(w, "Wall_GalleryE_N_east", "wall_brick", {70, 72, 3.9, 24, 7, 8});
-    box(w, "Wall_GalleryE_N_lintel", "wall_brick", {60, 70, 21, 24, 7, 8});
+    box(w, "Wall_GalleryE_N_lintel", "wall_brick", {60, 70, 21.5, 24, 7, 8});
     box(w, "Wall_GalleryE_S", "wall_brick", {45, 72, 3.9, 24, 20, 21});
     box(w, "Wall_Cross2", "wall_brick", {72, 73, 3.9, 24, 7, 21});
     box(w, "Wall_Room5_N_west", "wall_panels", {73, 76, 3.9, 24, 7, 8});
     box(w, "Wall_Room5_N_east", "wall_panels", {82, 97, 3.9, 24, 7, 8});
-    box(w, "Wall_Room5_N_lintel", "wall_panels", {76, 82, 21, 24, 7, 8});
+    box(w, "Wall_Room5_N_lintel", "wall_panels", {76, 82, 21.5, 24, 7, 8});
     box(w, "Wall_Room5_S", "wall_panels", {73, 97, 3.9, 24, 20, 21});
     box(w, "Wall_Cross3_north", "wall_panels", {97, 98, 3.9, 24, -11, -8});
     box(w, "Wall_Cross3_south", "wall_panels", {97, 98, 3.9, 24, 2, 21});
-    box(w, "Wall_Cross3_lintel", "wall_panels", {97, 98, 21, 24, -8, 2});
+    box(w, "Wall_Cross3_lintel", "wall_panels", {97, 98, 21.5, 24, -8, 2});
 
     // Long hall (x 45..97, z -10..7) and room 4 (x 98..114, z -10..20).
     box(w, "Floor_LongHall", "floor_metal", {44, 97, 2.9, 3.9, -11, 7});
     box(w, "Ceiling_LongHall", "ceiling", {44, 97, 24, 25, -11, 7});
     box(w, "Wall_North_west", "wall_panels", {44, 86, 3.9, 24, -11, -10});
     box(w, "Wall_North_east", "wall_panels", {94, 122, 3.9, 24, -11, -10});
-    box(w, "Wall_North_lintel", "wall_panels", {86, 94, 21, 24, -11, -10});
+    box(w, "Wall_North_lintel", "wall_panels", {86, 94, 21.5, 24, -11, -10});
     box(w, "Floor_Room4", "floor_metal", {97, 115, 2.9, 3.9, -11, 21});
     box(w, "Ceiling_Room4", "ceiling", {97, 115, 24, 25, -11, 21});
     box(w, "Wall_Room4_E", "wall_panels", {114, 115, 3.9, 24, -11, 21});
@@ -370,7 +372,7 @@ std::string levelObjText() {
     // Marked meshes, in the order the stations name them (#0 .. #8), then
     // the two great door leaves.  Nothing else carries these names.
     box(w, "PHYSX_MOVE_0_CrateNorth", "crate", {43.5, 45.5, 3.9, 11, 10, 14}, UvMode::Face);
-    box(w, "PHYSX_MOVE_1_DoorRoomC", "door_wood", {3, 9, 3.9, 21, 7.2, 7.8}, UvMode::Face);
+    box(w, "PHYSX_MOVE_1_DoorRoomC", "door_wood", {3, 9, 3.9, 21.5, 7.2, 7.8}, UvMode::Face);
     box(w, "PHYSX_MOVE_2_Portcullis", "gate_portcullis", {-5.9, -5.1, 3.9, 24, -11, -5}, UvMode::Face);
     box(w, "PHYSX_MOVE_3_DoorBar", "iron_bar", {59.5, 70.5, 11, 12, 7.8, 8.4});
     box(w, "PHYSX_MOVE_4_CrateSouth", "crate", {43.5, 45.5, 3.9, 11, 14, 18}, UvMode::Face);
@@ -378,8 +380,8 @@ std::string levelObjText() {
     box(w, "PHYSX_MOVE_6_BarrierNorthHall", "barrier_hazard", {86, 94, 3.9, 6, -11, -10}, UvMode::World2);
     box(w, "PHYSX_MOVE_7_LeafNorth", "door_wood", {-0.8, -0.2, 3.9, 24, -11, -8}, UvMode::Face);
     box(w, "PHYSX_MOVE_8_LeafSouth", "door_wood", {-0.8, -0.2, 3.9, 24, -8, -5}, UvMode::Face);
-    box(w, "Cube.007", "door_great", {60, 65, 3.9, 21, 7.2, 7.8}, UvMode::Face);
-    box(w, "Cube.018", "door_great", {65, 70, 3.9, 21, 7.2, 7.8}, UvMode::Face);
+    box(w, "Cube.007", "door_great", {60, 65, 3.9, 21.5, 7.2, 7.8}, UvMode::Face);
+    box(w, "Cube.018", "door_great", {65, 70, 3.9, 21.5, 7.2, 7.8}, UvMode::Face);
 
     return w.text();
 }
