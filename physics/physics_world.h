@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -11,6 +12,11 @@
 
 struct LevelActor;  // static actor at the identity pose carrying level shapes
 struct LevelShape;  // one triangle-mesh shape on a LevelActor
+
+struct MeshCooker;
+struct PhysicsScene;
+struct CapsuleController;
+struct PhysicsMaterial;
 
 class PhysicsWorld {
 public:
@@ -26,10 +32,27 @@ public:
     void beginStep();  // starts one 1/60 s step on the worker thread
     void endStep();    // blocks until that step has finished
     void moveCharacter(glm::vec3 displacement, float seconds);
-    glm::vec3 characterPosition() const;
+    glm::vec3 characterPosition() const;  // capsule centre; the start point before initPhysics
     void releasePhysics();
 
+    // Tests only: puts the capsule centre somewhere else.  The game moves the
+    // capsule through moveCharacter alone.
+    void placeCharacter(glm::dvec3 centre);
+
+    PhysicsWorld();
+    ~PhysicsWorld();  // releases what releasePhysics has not (joins the worker)
+
     // Engine internals follow (physics/ only).
+    struct {
+        float length = 1.0f;  // world units of a typical object
+        float mass = 1000.0f;
+        float speed = 10.0f;  // world units per second
+    } toleranceScale;  // cooking is created for this scale; it fails unless all are positive
+    std::unique_ptr<MeshCooker> cooking;  // null when its creation failed: no mesh collides
+    std::unique_ptr<PhysicsScene> scene;  // gravity (0, -9.8, 0), one worker thread
+    std::unique_ptr<CapsuleController> controller;
+    std::unique_ptr<PhysicsMaterial> controllerMaterial;  // friction 0.5 / 0.5, restitution 0.5
+    std::unique_ptr<PhysicsMaterial> levelMaterial;       // friction 0.5 / 0.5, restitution 0.5
 };
 
 // The game's one world.  Start-up and shutdown own it; the camera moves the

@@ -1,0 +1,40 @@
+// The 2-D text over every frame: the frame-rate line, the help screen and the
+// two message lines the puzzles write.  Keeps no state of its own: what is
+// shown follows gameState at the moment of drawing.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "render/shader.h"
+
+struct GameState;
+class TextRenderer;
+
+// Which of the overlay's three text renderers draws a line.
+enum class OverlayFont { FrameRate, Help, Message };
+
+// One line of overlay text, in framebuffer pixels (origin bottom-left, y up).
+struct OverlayLine {
+    OverlayFont font;
+    std::string text;
+    float x;          // start of the baseline
+    float y;          // baseline
+    float scale;      // times the 48-pixel glyph height
+    glm::vec3 color;  // RGB 0..1
+};
+
+// The eleven help lines, in screen order from the top; several end in a blank.
+extern const char* const kHelpLines[11];
+
+// Every line the overlay draws for this state, in drawing order.  The two
+// message lines are always listed, even when empty (they then draw nothing).
+std::vector<OverlayLine> overlayLines(const GameState& state);
+
+// Draws the overlay for gameState with the text program and the three text
+// renderers made at start-up.  Sets the program's "projection" to the pixel
+// space of the window; call after the scene and the brightness quad.
+void drawOverlay(const Shader& textShader, TextRenderer& frameRateText, TextRenderer& helpText,
+                 TextRenderer& messageText);

@@ -1,0 +1,225 @@
+// The HUD overlay: which lines it lists for a state, and where the real
+// drawOverlay puts them on a 1000 x 800 framebuffer, read back as pixels.
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+
+#include "app/game_state.h"
+#include "app/overlay.h"
+#include "render/shader.h"
+#include "support/gl_context.h"
+#include "text/text_renderer.h"
+
+namespace {
+
+// Every test starts from the start-up state and leaves it so.
+class Overlay : public testing::Test {
+protected:
+    void SetUp() override { gameState = GameState(); }
+    void TearDown() override { gameState = GameState(); }
+};
+
+struct Box {
+    float left = 1e9f, bottom = 1e9f, right = -1e9f, top = -1e9f;
+    bool empty() const { return right < left; }
+    void add(float x0, float y0, float x1, float y1) {
+        left = std::min(left, x0);
+        bottom = std::min(bottom, y0);
+        right = std::max(right, x1);
+        top = std::max(top, y1);
+    }
+};
+
+// Where the glyph bitmaps of text land, from the font's own metrics.
+Box expectedBox(const TextRenderer& font, const std::string& text, float x, float y, float scale) {
+    Box box;
+    for (char ch : text) {
+        auto found = font.glyphs.find(ch);
+        if (found == font.glyphs.end()) continue;
+        GlyphQuad quad;
+        float next = placeGlyph(found->second, x, y, scale, quad);
+        if (found->second.size.x > 0 && found->second.size.y > 0)
+            box.add(quad.vertices[1][0], quad.vertices[1][1], quad.vertices[5][0], quad.vertices[5][1]);
+        x = next;
+    }
+    return box;
+}
+
+// Pixels that clearly carry text within rows [y0, y1) of the 1000 x 800
+// frame; pixel (px, py) covers [px, px + 1) x [py, py + 1).
+struct Lit {
+    Box box;
+    unsigned char brightest[3] = {0, 0, 0};
+    int count = 0;
+};
+
+Lit litIn(const std::vector<unsigned char>& pixels, int y0, int y1) {
+    Lit lit;
+    int best = -1;
+    for (int py = std::max(0, y0); py < std::min(800, y1); ++py) {
+        for (int px = 0; px < 1000; ++px) {
+            const unsigned char* p = &pixels[(static_cast<size_t>(py) * 1000 + px) * 4];
+            int sum = p[0] + p[1] + p[2];
+            if (sum == 0) continue;
+            ++lit.count;
+            if (std::max({p[0], p[1], p[2]}) < 40) continue;  // faint edge
+            lit.box.add(static_cast<float>(px), static_cast<float>(py), px + 1.0f, py + 1.0f);
+            if (sum > best) {
+                best = sum;
+                std::copy(p, p + 3, lit.brightest);
+            }
+        }
+    }
+    return lit;
+}
+
+void expectAt(const Lit& lit, const Box& expected, const glm::vec3& color) {
+    ASSERT_FALSE(lit.box.empty());
+    EXPECT_NEAR(lit.box.left, expected.left, 2.0f);
+    EXPECT_NEAR(lit.box.right, expected.right, 2.0f);
+    EXPECT_NEAR(lit.box.bottom, expected.bottom, 2.0f);
+    EXPECT_NEAR(lit.box.top, expected.top, 2.0f);
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(lit.brightest[c], color[c] * 255.0f, 4.0f) << "channel " << c;
+}
+
+// The overlay's resources as start-up makes them.
+struct OverlayScene {
+    GlContext gl{1000, 800};
+    Shader textShader;
+    std::unique_ptr<TextRenderer> frameRate, help, messages;
+
+    OverlayScene() {
+        if (!gl.ok()) return;
+        InAssetsDir assets;
+        textShader = Shader("text_vs.txt", "text_fs.txt");
+        frameRate = std::make_unique<TextRenderer>();
+        help = std::make_unique<TextRenderer>();
+        messages = std::make_unique<TextRenderer>();
+        glEnable(GL_DEPTH_TEST);
+        glEnable(GL_BLEND);
+    }
+
+    std::vector<unsigned char> draw() {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        drawOverlay(textShader, *frameRate, *help, *messages);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        return readPixels(0, 0, 1000, 800);
+    }
+};
+
+}  // namespace
+
+TEST_F(Overlay, ListsTheLinesOfTheState) {
+    std::vector<OverlayLine> lines = overlayLines(gameState);
+    ASSERT_EQ(lines.size(), 3u);  // frame rate, then the two (empty) message lines
+    EXPECT_EQ(lines[0].font, OverlayFont::FrameRate);
+    EXPECT_EQ(lines[0].text, "60 FPS");
+    EXPECT_EQ(lines[0].x, 25.0f);
+    EXPECT_EQ(lines[0].y, 25.0f);
+    EXPECT_EQ(lines[0].scale, 0.5f);
+    EXPECT_EQ(lines[0].color, glm::vec3(0.5f, 0.8f, 0.2f));
+    EXPECT_EQ(lines[1].text, "");
+    EXPECT_EQ(lines[1].x, 500.0f);
+    EXPECT_EQ(lines[1].y, static_cast<float>(800.0 / 1.5));
+    EXPECT_EQ(lines[1].scale, 1.5f);
+    EXPECT_EQ(lines[1].color, glm::vec3(0.8f, 0.2f, 0.2f));
+    EXPECT_EQ(lines[2].text, "");
+    EXPECT_FLOAT_EQ(lines[2].x, 1000.0f / 90);
+    EXPECT_EQ(lines[2].scale, 2.5f);
+
+    for (int rate : {30, -1}) {
+        gameState.refreshRate = rate;
+        EXPECT_EQ(overlayLines(gameState)[0].text, std::to_string(rate) + " FPS");
+    }
+    gameState.showFrameTime = false;
+    EXPECT_EQ(overlayLines(gameState).size(), 2u);
+}
+
+TEST_F(Overlay, HelpScreenLinesAndPlaces) {
+    gameState.showHelp = true;
+    gameState.showFrameTime = false;
+    std::vector<OverlayLine> lines = overlayLines(gameState);
+    ASSERT_EQ(lines.size(), 13u);
+    const char* texts[11] = {
+        "Help: ", "F1 - Help ", "F2 - Frame Time on/off ", "F3 - Wire Frame on/off ",
+        "F4 - apply config.txt ", "F5 - Rotate  effects: shadows, toon shader, silhouette detection",
+        "F6 - Brightness up ", "F7 - Brightness down ", "F8 - View-frustum Culling on/off ",
+        "F11 - Fullscreen ", "B - BSP ON/OFF "};
+    for (int i = 0; i < 11; ++i) {
+        EXPECT_EQ(lines[i].font, OverlayFont::Help);
+        EXPECT_EQ(lines[i].text, texts[i]);
+        EXPECT_FLOAT_EQ(lines[i].x, 166.66667f);
+        EXPECT_EQ(lines[i].y, static_cast<float>(800.0 / 1.4) - 50.0f * i);
+        EXPECT_EQ(lines[i].scale, 1.0f);
+        EXPECT_EQ(lines[i].color, glm::vec3(0.9f));
+    }
+    EXPECT_NEAR(lines[0].y, 571.43f, 0.01f);
+    EXPECT_NEAR(lines[10].y, 71.43f, 0.01f);
+
+    // A short window pushes the last baseline below the bottom edge; nothing moves up.
+    gameState.windowHeight = 600;
+    EXPECT_LT(overlayLines(gameState)[10].y, 0.0f);
+}
+
+TEST_F(Overlay, FrameRateLineAtTheBottomLeftAndNothingElse) {
+    OverlayScene scene;
+    ASSERT_TRUE(scene.gl.ok());
+    std::vector<unsigned char> pixels = scene.draw();
+    Lit lit = litIn(pixels, 0, 800);
+    expectAt(lit, expectedBox(*scene.frameRate, "60 FPS", 25.0f, 25.0f, 0.5f),
+             glm::vec3(0.5f, 0.8f, 0.2f));
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+
+    // F2 off and no messages: an empty overlay draws nothing at all.
+    gameState.showFrameTime = false;
+    EXPECT_EQ(litIn(scene.draw(), 0, 800).count, 0);
+}
+
+TEST_F(Overlay, HelpScreenFirstAndLastLines) {
+    OverlayScene scene;
+    ASSERT_TRUE(scene.gl.ok());
+    gameState.showHelp = true;
+    gameState.showFrameTime = false;
+    std::vector<unsigned char> pixels = scene.draw();
+    float x = 1000.0f / 6;
+    float top = static_cast<float>(800.0 / 1.4);
+    for (int i : {0, 10}) {
+        SCOPED_TRACE(kHelpLines[i]);
+        float y = top - 50.0f * i;
+        // Each line keeps to its own 50-pixel band: descenders to 12 below, capitals 36 above.
+        Lit lit = litIn(pixels, static_cast<int>(y) - 13, static_cast<int>(y) + 37);
+        expectAt(lit, expectedBox(*scene.help, kHelpLines[i], x, y, 1.0f), glm::vec3(0.9f));
+    }
+    Box all = litIn(pixels, 0, 800).box;
+    EXPECT_NEAR(all.top, expectedBox(*scene.help, kHelpLines[0], x, top, 1.0f).top, 2.0f);
+    EXPECT_NEAR(all.bottom, expectedBox(*scene.help, kHelpLines[10], x, top - 500.0f, 1.0f).bottom, 2.0f);
+}
+
+TEST_F(Overlay, MessageLinesAtTheirPlaces) {
+    OverlayScene scene;
+    ASSERT_TRUE(scene.gl.ok());
+    gameState.showFrameTime = false;
+    float y = static_cast<float>(800.0 / 1.5);
+    struct Case {
+        std::string* field;
+        const char* text;
+        float x;
+        float scale;
+        glm::vec3 color;
+    } cases[] = {
+        {&gameState.statusMessage, "4711", 500.0f, 1.5f, glm::vec3(0.8f, 0.2f, 0.2f)},
+        {&gameState.bannerMessage, "All done", 1000.0f / 90, 2.5f, glm::vec3(0.9f)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        gameState.statusMessage.clear();
+        gameState.bannerMessage.clear();
+        *c.field = c.text;
+        Lit lit = litIn(scene.draw(), 0, 800);
+        expectAt(lit, expectedBox(*scene.messages, c.text, c.x, y, c.scale), c.color);
+    }
+}
