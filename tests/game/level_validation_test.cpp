@@ -16,7 +16,7 @@
 #include "app/game_state.h"
 #include "game/level_codes.h"
 #include "game/puzzle_stations.h"
-#include "level/level_checks.h"
+#include "level_checks.h"
 #include "physics/movable_meshes.h"
 #include "physics/physics_world.h"
 #include "render/camera.h"

@@ -86,7 +86,6 @@ public:
         nz = static_cast<int>((kMaxZ - kMinZ) / kStep) + 1;
         std::vector<Blocker> blocking = blockers(meshes);
         free.assign(static_cast<size_t>(nx) * nz, 0);
-        // Only boxes near a cell matter: bucket them by 8-unit tiles.
         for (int iz = 0; iz < nz; ++iz)
             for (int ix = 0; ix < nx; ++ix) {
                 float x = kMinX + ix * kStep, z = kMinZ + iz * kStep;
