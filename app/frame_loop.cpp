@@ -9,8 +9,10 @@
 
 #include "app/game_state.h"
 #include "app/input.h"
+#include "app/overlay.h"
 #include "physics/physics_world.h"
 #include "render/camera.h"
+#include "render/frustum_culler.h"
 #include "render/math.h"
 
 bool frameLimiterAllows(float now) {
@@ -40,10 +42,15 @@ void renderFrame(GameResources& game) {
     glm::mat4 projection =
         cameraProjection(gameState.fieldOfView, gameState.windowWidth, gameState.windowHeight);
     glm::mat4 viewProjection = projection * camera.buildViewMatrix();
-    (void)viewProjection;
+    glm::vec3 eyePosition = camera.position;
+
+    for (ParticleSystem& fireworks : game.fireworks) fireworks.drawParticles(viewProjection, eyePosition);
 
     uploadEffectSwitches(game.lightingShader);
+    int firstUnit = 0;
+    game.level.drawScene(game.lightingShader, viewProjection, eyePosition, glm::mat4(1.0f), firstUnit);
     drawBrightnessOverlay(game.post, game.brightnessShader);
+    drawOverlay(game.textShader, *game.frameRateText, *game.helpText, *game.messageText);
 
     physicsWorld.endStep();
 }
@@ -51,10 +58,8 @@ void renderFrame(GameResources& game) {
 void runFrameLoop(GLFWwindow* window, GameResources& game, LoopDriver driver) {
     while (!glfwWindowShouldClose(window)) {
         glPolygonMode(GL_FRONT_AND_BACK, gameState.wireframe ? GL_LINE : GL_FILL);
-        if (gameState.frustumCulling)
-            glEnable(GL_CULL_FACE);
-        else
-            glDisable(GL_CULL_FACE);
+        prepareCulling(game.level, camera.position, camera.forward, camera.up, camera.cullNear,
+                       camera.cullFar);
 
         if (!frameLimiterAllows(static_cast<float>(driver.now()))) continue;
 
@@ -64,7 +69,7 @@ void runFrameLoop(GLFWwindow* window, GameResources& game, LoopDriver driver) {
     }
 }
 
-void buildGameResources(GameResources& game) {
+void buildGameResources(GameResources& game, const char* levelPath) {
     glGenFramebuffers(1, &game.shadowFramebuffer);
 
     createQuad(game.post);
@@ -73,22 +78,29 @@ void buildGameResources(GameResources& game) {
     game.brightnessShader.setFloat("brightness", 0.0f);
 
     std::cout << "Loading assets...\n";
+    game.level = Model(levelPath);
+    gameState.level = &game.level;
 
     game.lightingShader = Shader("basicShader_vs.txt", "basicShader_fs.txt");
 
     game.spotDepthShader = Shader("depth_vs.txt", "depth_fs.txt");
     game.pointDepthShader = Shader("omni_depth_vs.txt", "omni_depth_fs.txt", "omni_depth_gs.txt", false);
 
-    game.particleUpdateShader =
-        Shader("ps_update_vs.txt", "ps_update_fs.txt", "ps_update_gs.txt", true);
-    const char* outputs[] = {"T", "P", "V", "A"};
-    glTransformFeedbackVaryings(game.particleUpdateShader.program, 4, outputs, GL_INTERLEAVED_ATTRIBS);
-    glLinkProgram(game.particleUpdateShader.program);
-    game.particleUpdateShader.checkErrors(game.particleUpdateShader.program, "PROGRAM");
+    game.particleUpdateShader = makeParticleUpdateShader();
     game.particleRenderShader =
         Shader("partRender_vs.txt", "partRender_fs.txt", "partRender_gs.txt", false);
+    const glm::vec3 origins[3] = {{-50, 17, -45}, {-60, 17, -55}, {-50, 23, -45}};
+    for (int i = 0; i < 3; ++i)
+        game.fireworks[i].initParticles(origins[i], game.particleUpdateShader, game.particleRenderShader);
 
     game.textShader = Shader("text_vs.txt", "text_fs.txt");
+    game.frameRateText = std::make_unique<TextRenderer>();
+    game.helpText = std::make_unique<TextRenderer>();
+    game.messageText = std::make_unique<TextRenderer>();
+}
+
+void releaseGameResources(GameResources& game) {
+    for (ParticleSystem& fireworks : game.fireworks) fireworks.release();
 }
 
 namespace {
@@ -133,6 +145,7 @@ int runGame() {
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_MULTISAMPLE);
     glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     installInputCallbacks(window);
     glClearColor(0.1f, 0.1f, 0.1f, 1.0f);
     glBindTexture(GL_TEXTURE_2D, 0);
@@ -145,6 +158,7 @@ int runGame() {
 
     physicsWorld.releasePhysics();
     std::cout << "PHYSX Removed.\n";
+    releaseGameResources(game);
     glfwTerminate();
     return 0;
 }

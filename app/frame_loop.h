@@ -2,8 +2,13 @@
 // frame limiter, and shutdown.
 #pragma once
 
+#include <memory>
+
+#include "particles/particle_system.h"
 #include "render/post_process.h"
 #include "render/shader.h"
+#include "scene/model.h"
+#include "text/text_renderer.h"
 
 struct GLFWwindow;
 
@@ -19,6 +24,11 @@ struct GameResources {
     Shader textShader;
     unsigned int shadowFramebuffer = 0;
     PostProcess post;
+    Model level;  // empty when the level file cannot be imported
+    ParticleSystem fireworks[3];
+    std::unique_ptr<TextRenderer> frameRateText;  // the overlay's three fonts
+    std::unique_ptr<TextRenderer> helpText;
+    std::unique_ptr<TextRenderer> messageText;
 };
 
 // The clock and the event poll of the loop; the game uses the window
@@ -40,9 +50,16 @@ void renderFrame(GameResources& game);
 // for the next frame) neither renders nor polls events.
 void runFrameLoop(GLFWwindow* window, GameResources& game, LoopDriver driver);
 
+// Where the game finds its level, relative to its working folder.
+constexpr const char* kLevelPath = "models/update/NewModel_without_PHYSX/namesandtextures.obj";
+
 // Builds the programs and the scene objects in their start-up order; needs
 // the window's context to be current and the physics world to exist.
-void buildGameResources(GameResources& game);
+void buildGameResources(GameResources& game, const char* levelPath = kLevelPath);
+
+// Deletes the GL objects that are not left to the context (the particle
+// buffers); call while the context still exists.
+void releaseGameResources(GameResources& game);
 
 // The whole program: returns 0 after a normal shutdown and -1 when the
 // window or the GL context cannot be had.

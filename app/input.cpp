@@ -10,6 +10,7 @@
 #include "app/game_state.h"
 #include "render/camera.h"
 #include "render/post_process.h"
+#include "scene/model.h"
 
 void (*puzzleKeyHandler)(int key) = nullptr;
 
@@ -75,6 +76,9 @@ void handleKey(GLFWwindow* window, int key, int action, bool escapeHeld) {
     case GLFW_KEY_F5: rotateEffect(); break;
     case GLFW_KEY_F4: applyConfigFile(window); break;
     case GLFW_KEY_F8: gameState.frustumCulling = !gameState.frustumCulling; break;
+    case GLFW_KEY_B:
+        if (gameState.level) gameState.level->useBsp = !gameState.level->useBsp;
+        break;
     case GLFW_KEY_Q: gameState.noClip = !gameState.noClip; break;
     default:
         if (puzzleKeyHandler) puzzleKeyHandler(key);

@@ -9,6 +9,7 @@
 #include "app/frame_loop.h"
 #include "app/game_state.h"
 #include "physics/physics_world.h"
+#include "render/camera.h"
 #include "support/gl_context.h"
 
 TEST(FrameLimiter, DecidesWhichPassesRender) {
@@ -76,4 +77,48 @@ TEST(FrameLoop, WaitingPassesPollNoEvents) {
     EXPECT_FLOAT_EQ(gameState.lastFrameTime, 1.04f);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     physicsWorld.releasePhysics();
+    releaseGameResources(game);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST(FrameLoop, F8SwitchesCullingFromTheNextFrame) {
+    GlContext gl(200, 160);
+    ASSERT_TRUE(gl.ok());
+    InAssetsDir assets;
+    gameState = GameState();
+    gameState.window = gl.window;
+    camera = Camera();
+    camera.buildViewMatrix();  // looking down -Z from (-23, 12, 3)
+    physicsWorld.initPhysics();
+    GameResources game;
+    testing::internal::CaptureStdout();
+    buildGameResources(game, "no-such-level.obj");
+    testing::internal::GetCapturedStdout();
+    // Two hidden meshes (nothing to draw): one 5 units ahead, one 5 behind.
+    for (float z : {-2.0f, 8.0f}) {
+        Mesh mesh;
+        mesh.visible = false;
+        mesh.boundsMin = glm::vec3(-23.5f, 11.5f, z - 0.5f);
+        mesh.boundsMax = glm::vec3(-22.5f, 12.5f, z + 0.5f);
+        game.level.meshes.push_back(mesh);
+    }
+
+    auto runFrames = [&] {
+        times = {nextTime == 0 ? 1.0 : times.back() + 1.0};
+        nextTime = 0;
+        glfwSetWindowShouldClose(gl.window, GLFW_FALSE);
+        runFrameLoop(gl.window, game, LoopDriver{scriptedNow, countPoll});
+    };
+    gameState.frustumCulling = true;
+    runFrames();
+    EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
+    EXPECT_FALSE(game.level.meshes[0].culled);
+    EXPECT_TRUE(game.level.meshes[1].culled);
+
+    gameState.frustumCulling = false;
+    runFrames();
+    EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
+    EXPECT_FALSE(game.level.meshes[1].culled);
+    physicsWorld.releasePhysics();
+    releaseGameResources(game);
 }

@@ -9,6 +9,7 @@
 
 #include "app/game_state.h"
 #include "app/input.h"
+#include "scene/model.h"
 #include "support/gl_context.h"
 
 namespace {
@@ -124,4 +125,18 @@ TEST_F(InputTest, ResizeUpdatesTheStateAndPrints) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "framebuffer size 1280*720\n");
     EXPECT_EQ(gameState.windowWidth, 1280.0f);
     EXPECT_EQ(gameState.windowHeight, 720.0f);
+}
+
+TEST_F(InputTest, BSwitchesTheWindowOrderingOfTheLevel) {
+    handleKey(gl.window, GLFW_KEY_B, GLFW_PRESS, false);  // no level yet: nothing happens
+    Model level;
+    gameState.level = &level;
+    handleKey(gl.window, GLFW_KEY_B, GLFW_PRESS, false);
+    EXPECT_FALSE(level.useBsp);
+    handleKey(gl.window, GLFW_KEY_B, GLFW_RELEASE, false);
+    EXPECT_FALSE(level.useBsp);
+    handleKey(gl.window, GLFW_KEY_B, GLFW_PRESS, false);
+    EXPECT_TRUE(level.useBsp);
+    EXPECT_TRUE(puzzleKeys.empty());
+    gameState.level = nullptr;
 }

@@ -10,13 +10,21 @@
 #include <unistd.h>
 
 GlContext::GlContext(int width, int height, bool visible) {
-    if (!glfwInit()) return;
+    // Opening the X display now and then fails for a moment under load
+    // ("Resource temporarily unavailable"); try a few times.
+    bool initialised = false;
+    for (int attempt = 0; attempt < 20 && !initialised; ++attempt) {
+        initialised = glfwInit();
+        if (!initialised) usleep(50000);
+    }
+    if (!initialised) return;
     glfwDefaultWindowHints();
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 4);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 4);
     glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
     glfwWindowHint(GLFW_VISIBLE, visible ? GLFW_TRUE : GLFW_FALSE);
-    window = glfwCreateWindow(width, height, "nubo-test", nullptr, nullptr);
+    for (int attempt = 0; attempt < 5 && !window; ++attempt)
+        window = glfwCreateWindow(width, height, "nubo-test", nullptr, nullptr);
     if (!window) return;
     glfwMakeContextCurrent(window);
     if (epoxy_gl_version() < 40) {

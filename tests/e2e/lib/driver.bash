@@ -29,12 +29,25 @@ fail() {
   exit 1
 }
 
-# Starts the game in the work folder and waits for its window.
+# Starts the game in the work folder and waits for its window.  A loaded
+# virtual display now and then refuses a connection for a moment; such a
+# start is tried again.
 start_game() {
-  : > "$LOG"
-  (cd "$WORK" && exec stdbuf -oL -eL "$NUBO" > "$LOG" 2>&1) &
-  GAME_PID=$!
-  WID=$(timeout 60 xdotool search --sync --onlyvisible --name '^Nubo$' 2>/dev/null | head -n 1)
+  for attempt in 1 2 3; do
+    : > "$LOG"
+    (cd "$WORK" && exec stdbuf -oL -eL "$NUBO" > "$LOG" 2>&1) &
+    GAME_PID=$!
+    WID=""
+    for _ in $(seq 600); do
+      WID=$(xdotool search --onlyvisible --name '^Nubo$' 2>/dev/null | head -n 1)
+      [ -n "$WID" ] && break
+      kill -0 "$GAME_PID" 2>/dev/null || break
+      sleep 0.1
+    done
+    [ -n "$WID" ] && break
+    grep -q "Failed to open display" "$LOG" || break
+    wait "$GAME_PID" 2>/dev/null
+  done
   [ -n "$WID" ] || fail "no window titled Nubo appeared"
   xdotool windowfocus --sync "$WID" 2>/dev/null || true
   wait_for_line "Loading assets..." 60

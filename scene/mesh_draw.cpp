@@ -1,0 +1,89 @@
+// The scene pass: every mesh with its material uniforms, opaque first.
+#include <epoxy/gl.h>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "render/shader.h"
+#include "scene/model.h"
+
+namespace {
+
+// Draws a mesh at its puzzle offset when it has been moved, and puts the
+// scene's matrix back for the next mesh.
+void drawPlaced(const Shader& shader, const Mesh& mesh, const std::vector<TextureRef>& textures,
+                const glm::mat4& model, int firstUnit) {
+    if (!mesh.moved) {
+        mesh.drawMesh(shader, textures, firstUnit);
+        return;
+    }
+    shader.setMat4("model", glm::translate(model, mesh.offset));
+    mesh.drawMesh(shader, textures, firstUnit);
+    shader.setMat4("model", model);
+}
+
+}  // namespace
+
+void Mesh::drawMesh(const Shader& shader, const std::vector<TextureRef>& textures, int firstUnit) const {
+    if (!visible || culled) return;
+    int unit = firstUnit;
+    shader.setInt("renderedTexture", firstUnit);
+
+    // Binds the next free unit to a texture and points the sampler at it.
+    auto bindNext = [&](const char* sampler, int texture) {
+        glActiveTexture(GL_TEXTURE0 + unit);
+        shader.setInt(sampler, unit);
+        glBindTexture(GL_TEXTURE_2D, textures[texture].id);
+        ++unit;
+    };
+    float diffuseMapped = 0, specularMapped = 0;
+    if (material.diffuseTexture == -1) {
+        shader.setVec3("material.diffuseColor", material.diffuse);
+    } else {
+        bindNext("material.diffuse", material.diffuseTexture);
+        diffuseMapped = 1;
+    }
+    if (material.specularTexture == -1) {
+        shader.setVec3("material.specularColor", material.specular);
+    } else {
+        bindNext("material.specular", material.specularTexture);
+        specularMapped = 1;
+    }
+    if (material.normalTexture != -1) bindNext("material.normal", material.normalTexture);
+    if (material.heightTexture != -1) bindNext("material.height", material.heightTexture);
+    shader.setVec3("material.emissiveColor", material.emissive);
+    shader.setFloat("material.shininess", material.shininess);
+    glUniform4f(glGetUniformLocation(shader.program, "controls"), diffuseMapped, specularMapped, 0, 0);
+
+    glBindVertexArray(vao);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT, nullptr);
+    glBindVertexArray(0);
+    glActiveTexture(GL_TEXTURE0 + firstUnit);
+}
+
+void Model::drawScene(const Shader& shader, const glm::mat4& viewProjection, const glm::vec3& viewPos,
+                      glm::mat4 model, int firstUnit) const {
+    glUseProgram(shader.program);
+    shader.setMat4("viewProjection", viewProjection);
+    shader.setMat4("model", model);
+    shader.setVec3("viewPos", viewPos);
+    shader.setFloat("alpha", 1.0f);
+
+    for (const Mesh& mesh : meshes)
+        if (!(mesh.material.opacity < 1)) drawPlaced(shader, mesh, textures, model, firstUnit);
+
+    // Blending itself stays enabled from start-up; depth state is untouched.
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    visitTransparent(viewPos.x, viewPos.z, [&](unsigned int index) {
+        const Mesh& mesh = meshes[index];
+        shader.setFloat("alpha", mesh.material.opacity);
+        drawPlaced(shader, mesh, textures, model, firstUnit);
+    });
+}
+
+void Model::drawBsp(const Shader& shader, const BspNode* node, const glm::mat4& model, int firstUnit,
+                    float camX, float camZ) const {
+    walkBsp(node, meshes, camX, camZ, [&](unsigned int index) {
+        const Mesh& mesh = meshes[index];
+        shader.setFloat("alpha", mesh.material.opacity);
+        drawPlaced(shader, mesh, textures, model, firstUnit);
+    });
+}

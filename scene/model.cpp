@@ -1,0 +1,184 @@
+#include "scene/model.h"
+
+#include <cstddef>
+#include <iostream>
+
+#include <assimp/Importer.hpp>
+#include <assimp/material.h>
+#include <assimp/postprocess.h>
+#include <assimp/scene.h>
+#include <epoxy/gl.h>
+
+#include "physics/physics_world.h"
+
+namespace {
+
+// Triangulate, compute tangents, flip v so the image's first row sits at v = 0.
+constexpr unsigned int kImportFlags =
+    aiProcess_CalcTangentSpace | aiProcess_Triangulate | aiProcess_FlipUVs;
+
+glm::vec3 toVec3(const aiVector3D& v) { return glm::vec3(v.x, v.y, v.z); }
+
+// The registry key: everything but the height texture and the opacity.
+bool sameRegistryEntry(const MaterialColors& a, const MaterialColors& b) {
+    return a.ambient == b.ambient && a.diffuse == b.diffuse && a.specular == b.specular &&
+           a.emissive == b.emissive && a.shininess == b.shininess &&
+           a.diffuseTexture == b.diffuseTexture && a.specularTexture == b.specularTexture &&
+           a.normalTexture == b.normalTexture;
+}
+
+glm::vec3 materialColor(const aiMaterial* material, const char* key) {
+    aiColor4D color(0, 0, 0, 0);
+    if (aiGetMaterialColor(material, key, 0, 0, &color) == AI_SUCCESS)
+        return glm::vec3(color.r, color.g, color.b);
+    return glm::vec3(0.0f);
+}
+
+}  // namespace
+
+Mesh::Mesh(std::vector<Vertex> vertices, std::vector<uint32_t> indices, const MaterialColors& material,
+           std::string name, LevelActor* levelActor)
+    : vertices(std::move(vertices)),
+      indices(std::move(indices)),
+      material(material),
+      name(std::move(name)),
+      levelActor(levelActor) {}
+
+Mesh Mesh::clone() const { return Mesh(vertices, indices, material, name + "-clone", levelActor); }
+
+void Mesh::finishMesh() {
+    uploadBuffers();
+    // The physics layer refuses meshes of 100 vertices or more (null shape).
+    if (levelActor) collisionShape = physicsWorld.addLevelMeshShape(levelActor, vertices, indices);
+    computeBounds();
+}
+
+void Mesh::uploadBuffers() {
+    glGenVertexArrays(1, &vao);
+    glGenBuffers(1, &vbo);
+    glGenBuffers(1, &ebo);
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)),
+                 vertices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
+                 indices.data(), GL_STATIC_DRAW);
+
+    struct Attribute {
+        GLint components;
+        size_t offset;
+    };
+    const Attribute layout[] = {
+        {3, offsetof(Vertex, position)}, {3, offsetof(Vertex, normal)}, {2, offsetof(Vertex, uv)},
+        {3, offsetof(Vertex, tangent)},  {3, offsetof(Vertex, bitangent)},
+    };
+    for (GLuint location = 0; location < 5; ++location) {
+        glEnableVertexAttribArray(location);
+        glVertexAttribPointer(location, layout[location].components, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                              reinterpret_cast<const void*>(layout[location].offset));
+    }
+    glBindVertexArray(0);
+}
+
+void Mesh::computeBounds() {
+    if (vertices.empty()) return;
+    boundsMin = boundsMax = vertices[0].position;
+    for (const Vertex& vertex : vertices) {
+        boundsMin = glm::min(boundsMin, vertex.position);
+        boundsMax = glm::max(boundsMax, vertex.position);
+    }
+}
+
+Model::Model(const std::string& path) {
+    levelActor = physicsWorld.createLevelActor();
+    size_t slash = path.rfind('/');
+    // A bare file name lies in the working folder, so its textures do too.
+    folder = slash == std::string::npos ? "." : path.substr(0, slash);
+    importLevel(path);
+}
+
+void Model::importLevel(const std::string& path) {
+    Assimp::Importer importer;
+    const aiScene* scene = importer.ReadFile(path, kImportFlags);
+    if (!scene || (scene->mFlags & AI_SCENE_FLAGS_INCOMPLETE) || !scene->mRootNode) {
+        std::cout << "ERROR::ASSIMP:: " << importer.GetErrorString() << std::endl;
+        return;
+    }
+    walkNode(scene->mRootNode, scene);
+    cutOtherQuads();
+    buildTree();
+    for (Mesh& mesh : meshes) mesh.finishMesh();
+}
+
+void Model::walkNode(const aiNode* node, const aiScene* scene) {
+    // Node transformations are not applied: the file holds world coordinates.
+    for (unsigned int i = 0; i < node->mNumMeshes; ++i)
+        meshes.push_back(buildMesh(scene->mMeshes[node->mMeshes[i]], scene));
+    for (unsigned int i = 0; i < node->mNumChildren; ++i) walkNode(node->mChildren[i], scene);
+}
+
+Mesh Model::buildMesh(const aiMesh* source, const aiScene* scene) {
+    std::vector<Vertex> vertices;
+    vertices.reserve(source->mNumVertices);
+    bool tangents = source->mTangents && source->mBitangents;
+    for (unsigned int i = 0; i < source->mNumVertices; ++i) {
+        Vertex vertex;
+        vertex.position = toVec3(source->mVertices[i]);
+        vertex.normal = source->mNormals ? toVec3(source->mNormals[i]) : glm::vec3(0.0f);
+        vertex.uv = source->mTextureCoords[0]
+                        ? glm::vec2(source->mTextureCoords[0][i].x, source->mTextureCoords[0][i].y)
+                        : glm::vec2(0.0f);
+        vertex.tangent = tangents ? toVec3(source->mTangents[i]) : glm::vec3(0.0f);
+        vertex.bitangent = tangents ? toVec3(source->mBitangents[i]) : glm::vec3(0.0f);
+        vertices.push_back(vertex);
+    }
+
+    std::vector<uint32_t> indices;
+    for (unsigned int f = 0; f < source->mNumFaces; ++f) {
+        const aiFace& face = source->mFaces[f];
+        indices.insert(indices.end(), face.mIndices, face.mIndices + face.mNumIndices);
+    }
+
+    MaterialColors colors;
+    const aiMaterial* material = scene->mMaterials[source->mMaterialIndex];
+    colors.diffuseTexture = materialTextureIndex(material, aiTextureType_DIFFUSE);
+    colors.specularTexture = materialTextureIndex(material, aiTextureType_SPECULAR);
+    colors.normalTexture = materialTextureIndex(material, aiTextureType_NORMALS);
+    colors.heightTexture = materialTextureIndex(material, aiTextureType_HEIGHT);
+    colors.ambient = materialColor(material, "$clr.ambient");
+    colors.diffuse = materialColor(material, "$clr.diffuse");
+    colors.specular = materialColor(material, "$clr.specular");
+    colors.emissive = materialColor(material, "$clr.emissive");
+    float value = 0;
+    if (aiGetMaterialFloat(material, "$mat.shininess", 0, 0, &value) == AI_SUCCESS) colors.shininess = value;
+    if (aiGetMaterialFloat(material, "$mat.opacity", 0, 0, &value) == AI_SUCCESS) colors.opacity = value;
+
+    // Materials that agree in colours and the first three textures share the
+    // first entry whole, its opacity and height texture included.
+    bool found = false;
+    for (const MaterialColors& entry : materials) {
+        if (sameRegistryEntry(entry, colors)) {
+            colors = entry;
+            found = true;
+            break;
+        }
+    }
+    if (!found) materials.push_back(colors);
+
+    Mesh mesh(std::move(vertices), std::move(indices), colors, source->mName.C_Str(), levelActor);
+    if (colors.opacity < 1) registerTransparentQuad(mesh, static_cast<unsigned int>(meshes.size()));
+    return mesh;
+}
+
+int Model::materialTextureIndex(const aiMaterial* material, unsigned int textureType) {
+    aiTextureType type = static_cast<aiTextureType>(textureType);
+    unsigned int count = material->GetTextureCount(type);
+    if (count > 1)
+        std::cout << "Info: More than 1 texture found for " << textureType << " - found " << count
+                  << "." << std::endl;
+    if (count < 1) return -1;
+    aiString fileName;
+    material->GetTexture(type, 0, &fileName);
+    return findOrLoadTexture(textures, folder, fileName.C_Str());
+}

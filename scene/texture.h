@@ -1,0 +1,30 @@
+// Texture files of the level's materials: one GL texture per distinct file name.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// One loaded texture.  Records are only appended to a model's list, so an
+// index into it stays valid for the model's lifetime.
+struct TextureRef {
+    std::string folder;    // folder of the model file, joined to fileName with "/"
+    std::string fileName;  // exactly as the material names it; the key of the list
+    int width = 0;         // pixels, as decoded (meaningless when loading failed)
+    int height = 0;        // pixels, as decoded
+    int channels = 0;      // channel count of the file: 3 RGB, 4 RGBA, 1 or 2 grey
+    unsigned int id = 0;   // GL texture name; never 0, even when loading failed
+
+    // Loads folder + "/" + fileName.  Needs a current GL context.
+    TextureRef(const std::string& fileName, const std::string& folder);
+};
+
+// Index of the record whose fileName equals fileName byte for byte; loads and
+// appends a new record when there is none.
+int findOrLoadTexture(std::vector<TextureRef>& textures, const std::string& folder,
+                      const std::string& fileName);
+
+// Decodes an RGB or RGBA image file and uploads it with mipmaps, repeat
+// wrapping and trilinear filtering.  Always returns a fresh texture name; on
+// failure it prints "Texture failed to load: " or "Unsupported Texture format!"
+// with the path, and the name stays without an image.
+unsigned int uploadTextureFile(const std::string& path, int& width, int& height, int& channels);

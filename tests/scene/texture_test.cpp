@@ -1,0 +1,149 @@
+// Texture loading on the real driver: one record per file name, the failure
+// messages, and uploads that keep every row of the image in place.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+
+#include "scene/texture.h"
+#include "support/gl_context.h"
+#include "tests/scene/scene_fixtures.h"
+
+using namespace scene_fixtures;
+
+TEST(Texture, OneRecordPerDistinctFileName) {
+    GlContext gl;
+    ASSERT_TRUE(gl.ok());
+    TempDir dir;
+    std::filesystem::create_directories(dir.file("sub"));
+    ASSERT_TRUE(writeSolidPng(dir.file("a.png"), 2, 2, 3, {255, 0, 0, 255}));
+    ASSERT_TRUE(writeSolidPng(dir.file("A.png"), 2, 2, 3, {0, 255, 0, 255}));
+    ASSERT_TRUE(writeSolidPng(dir.file("sub/b.png"), 4, 2, 4, {0, 0, 255, 128}));
+
+    std::vector<TextureRef> textures;
+    testing::internal::CaptureStdout();
+    // Case, a leading "./" and a subfolder all make different keys.
+    const char* names[] = {"a.png", "A.png", "a.png", "./a.png", "sub/b.png", "A.png"};
+    std::vector<int> indices;
+    for (const char* name : names) indices.push_back(findOrLoadTexture(textures, dir.path, name));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+
+    EXPECT_EQ(indices, (std::vector<int>{0, 1, 0, 2, 3, 1}));
+    ASSERT_EQ(textures.size(), 4u);
+    EXPECT_EQ(textures[3].fileName, "sub/b.png");
+    EXPECT_EQ(textures[3].folder, dir.path);
+    EXPECT_EQ(textures[3].width, 4);
+    EXPECT_EQ(textures[3].height, 2);
+    EXPECT_EQ(textures[3].channels, 4);
+    for (size_t i = 0; i < textures.size(); ++i) {
+        EXPECT_NE(textures[i].id, 0u);
+        for (size_t j = 0; j < i; ++j) EXPECT_NE(textures[i].id, textures[j].id);
+    }
+}
+
+TEST(Texture, FailuresPrintTheirMessageOnceAndStillGiveAName) {
+    GlContext gl;
+    ASSERT_TRUE(gl.ok());
+    TempDir dir;
+    ASSERT_TRUE(writeSolidPng(dir.file("grey.png"), 3, 3, 1, {90, 0, 0, 0}));
+    ASSERT_TRUE(writeSolidPng(dir.file("greyalpha.png"), 3, 3, 2, {90, 200, 0, 0}));
+    dir.write("broken.png", "not an image at all");
+
+    struct Case {
+        std::string name;
+        std::string message;
+        int channels;
+    } cases[] = {
+        {"missing.png", "Texture failed to load: " + dir.file("missing.png") + "\n", 0},
+        {"broken.png", "Texture failed to load: " + dir.file("broken.png") + "\n", 0},
+        {"grey.png", "Unsupported Texture format!" + dir.file("grey.png") + "\n", 1},
+        {"greyalpha.png", "Unsupported Texture format!" + dir.file("greyalpha.png") + "\n", 2},
+    };
+    std::vector<TextureRef> textures;
+    for (const Case& c : cases) {
+        testing::internal::CaptureStdout();
+        int index = findOrLoadTexture(textures, dir.path, c.name);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.message);
+        EXPECT_NE(textures[index].id, 0u) << c.name;
+        EXPECT_EQ(textures[index].channels, c.channels) << c.name;
+        if (c.channels) {
+            EXPECT_EQ(textures[index].width, 3) << c.name;
+        }
+
+        // Never retried: the second lookup finds the record silently.
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(findOrLoadTexture(textures, dir.path, c.name), index);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+
+        glBindTexture(GL_TEXTURE_2D, textures[index].id);
+        GLint width = -1;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+        EXPECT_EQ(width, 0) << c.name << " must stay without an image";
+    }
+}
+
+TEST(Texture, RgbaUploadHasMipmapsRepeatAndTrilinearFiltering) {
+    GlContext gl;
+    ASSERT_TRUE(gl.ok());
+    TempDir dir;
+    ASSERT_TRUE(writeSolidPng(dir.file("rgba.png"), 8, 4, 4, {10, 20, 30, 40}));
+    int width = 0, height = 0, channels = 0;
+    unsigned int id = uploadTextureFile(dir.file("rgba.png"), width, height, channels);
+    EXPECT_EQ(width, 8);
+    EXPECT_EQ(height, 4);
+    EXPECT_EQ(channels, 4);
+
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    EXPECT_EQ(static_cast<unsigned int>(bound), id);  // left bound
+    GLint alphaBits = 0, lastLevelWidth = 0, value = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_ALPHA_SIZE, &alphaBits);
+    EXPECT_EQ(alphaBits, 8);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 3, GL_TEXTURE_WIDTH, &lastLevelWidth);
+    EXPECT_EQ(lastLevelWidth, 1);  // 8 -> 4 -> 2 -> 1
+    const std::pair<GLenum, GLint> parameters[] = {
+        {GL_TEXTURE_WRAP_S, GL_REPEAT},
+        {GL_TEXTURE_WRAP_T, GL_REPEAT},
+        {GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR},
+        {GL_TEXTURE_MAG_FILTER, GL_LINEAR},
+    };
+    for (auto [name, expected] : parameters) {
+        glGetTexParameteriv(GL_TEXTURE_2D, name, &value);
+        EXPECT_EQ(value, expected) << name;
+    }
+    std::vector<unsigned char> texel(4 * 8 * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel.data());
+    EXPECT_EQ(std::vector<unsigned char>(texel.begin(), texel.begin() + 4),
+              (std::vector<unsigned char>{10, 20, 30, 40}));
+}
+
+// Rows of 513 RGB pixels are 1539 bytes, not a multiple of 4: with GL's
+// default unpack alignment every row after the first would start shifted.
+TEST(Texture, RgbRowsOfOddLengthUploadUnskewed) {
+    GlContext gl;
+    ASSERT_TRUE(gl.ok());
+    TempDir dir;
+    const int width = 513, height = 5;
+    auto color = [](int x, int y) { return glm::ivec4((x * 7 + y * 31) % 256, (x / 3 + y * 50) % 256, (x ^ y) % 256, 255); };
+    ASSERT_TRUE(writePng(dir.file("wide.png"), width, height, 3, color));
+
+    int w = 0, h = 0, channels = 0;
+    uploadTextureFile(dir.file("wide.png"), w, h, channels);
+    ASSERT_EQ(channels, 3);
+    std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    int wrong = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            for (int c = 0; c < 3; ++c)
+                wrong += pixels[(static_cast<size_t>(y) * width + x) * 3 + c] != color(x, y)[c];
+    EXPECT_EQ(wrong, 0);
+
+    GLint alignment = 0;
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+    EXPECT_EQ(alignment, 4);  // the upload leaves the pixel-store state as it found it
+}
