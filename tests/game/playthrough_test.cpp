@@ -1,7 +1,9 @@
-// A whole game, start to banner: the committed level through the real import,
+// A whole game, start to banner: the game's start-up (level import included),
 // the real physics and the walking controller, the keys through the puzzle
-// handler.  The walk uses the frame's steps (physics step, walking move);
-// frames are rendered only where a view's picture is checked.
+// handler.  The walk runs the frame's movement step (physics step, walking
+// move with W held; the window library offers no way to hold a key, so the
+// test passes the held key itself); whole frames are rendered only where a
+// view's picture is checked.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +17,7 @@
 #include <stb_image.h>
 #include <stb_image_write.h>
 
+#include "app/frame_loop.h"
 #include "app/game_state.h"
 #include "game/level_codes.h"
 #include "game/puzzle_stations.h"
@@ -22,7 +25,6 @@
 #include "physics/physics_world.h"
 #include "render/camera.h"
 #include "render/math.h"
-#include "render/shader.h"
 #include "scene/model.h"
 #include "support/gl_context.h"
 
@@ -36,19 +38,23 @@ class Playthrough : public testing::Test {
 protected:
     void SetUp() override {
         if (!context.ok()) GTEST_SKIP() << "no GL context";
+        gameState = GameState();
+        gameState.window = context.window;
+        gameState.showFrameTime = false;
         physicsWorld.releasePhysics();  // a fresh world: the capsule at the start
         physicsWorld.initPhysics();
-        level = std::make_unique<Model>(kLevelFolder + "/namesandtextures.obj");
-        classifyLevelMeshes(*level);
-        resetPuzzles();
-        camera = Camera();
-        lighting = Shader("basicShader_vs.txt", "basicShader_fs.txt");
         glEnable(GL_DEPTH_TEST);
         glEnable(GL_BLEND);
+        buildGameResources(game);  // the game's start-up: programs, level import, fireworks, text
+        classifyLevelMeshes(game.level);
+        resetPuzzles();
+        camera = Camera();
     }
     void TearDown() override {
-        level.reset();
+        if (!context.ok()) return;
+        releaseGameResources(game);
         gameState.level = nullptr;
+        gameState.window = nullptr;
         physicsWorld.releasePhysics();
     }
 
@@ -118,22 +124,21 @@ protected:
     // the picture must carry the texel colour on screen.
     void expectPictureShown(const std::string& meshName, const std::string& textureName, const char* shotName) {
         int index = -1;
-        for (size_t i = 0; i < level->meshes.size(); ++i)
-            if (level->meshes[i].name == meshName) index = static_cast<int>(i);
+        for (size_t i = 0; i < game.level.meshes.size(); ++i)
+            if (game.level.meshes[i].name == meshName) index = static_cast<int>(i);
         ASSERT_GE(index, 0) << meshName;
 
-        glViewport(0, 0, kWidth, kHeight);
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glm::mat4 viewProjection = cameraProjection(55.0f, kWidth, kHeight) * camera.buildViewMatrix();
-        level->drawScene(lighting, viewProjection, camera.position, glm::mat4(1.0f), 0);
+        // A frame as the game renders it; no movement key is held, so the
+        // eye stays in the view.
+        renderFrame(game);
+        glm::mat4 viewProjection = cameraProjection(55.0f, kWidth, kHeight) * camera.view;
         std::vector<unsigned char> screen = readPixels(0, 0, kWidth, kHeight);
         saveShot(screen, shotName);
 
         int w = 0, h = 0, channels = 0;
         unsigned char* image = stbi_load((kLevelFolder + "/textures/" + textureName).c_str(), &w, &h, &channels, 3);
         ASSERT_NE(image, nullptr) << textureName;
-        const std::vector<Vertex>& q = level->meshes[index].vertices;
+        const std::vector<Vertex>& q = game.level.meshes[index].vertices;
         int samples = 0, matches = 0;
         for (float u = 0.04f; u < 1.0f; u += 0.04f)
             for (float v = 0.04f; v < 1.0f; v += 0.04f) {
@@ -182,8 +187,13 @@ protected:
         press(GLFW_KEY_E);
         ASSERT_TRUE(puzzles.codeViewActive) << "station " << station;
         EXPECT_EQ(camera.position, puzzles.stations[station].codeViewPoint);
-        if (shot) expectPictureShown("Panel_Station" + std::to_string(station), "panel_s" + std::to_string(station) + ".png", shot);
+        expectPictureShown("Panel_Station" + std::to_string(station), "panel_s" + std::to_string(station) + ".png",
+                           shot);
         for (const char* c = kStationCodes[station]; *c; ++c) press(GLFW_KEY_0 + (*c - '0'));
+        if (std::getenv("NUBO_SCREENSHOT_DIR")) {  // the typed digits over the panel
+            renderFrame(game);
+            saveShot(readPixels(0, 0, kWidth, kHeight), (std::string(shot) + "_typed").c_str());
+        }
         press(GLFW_KEY_ENTER);
         ASSERT_TRUE(puzzles.stations[station].solved) << "station " << station;
         EXPECT_FALSE(camera.locked);
@@ -192,15 +202,14 @@ protected:
 
     void expectDisplaced(MeshList list, uint32_t k, glm::vec3 offset) {
         const std::vector<uint32_t>& indices = list == MeshList::Marked ? movableMeshes : doorMeshes;
-        const Mesh& m = level->meshes[indices[k]];
+        const Mesh& m = game.level.meshes[indices[k]];
         EXPECT_TRUE(m.moved) << m.name;
         EXPECT_EQ(m.offset, offset) << m.name;
     }
 
     GlContext context{kWidth, kHeight};
     InAssetsDir assets;
-    std::unique_ptr<Model> level;
-    Shader lighting;
+    GameResources game;  // after the context: its members go first
 };
 
 TEST_F(Playthrough, FromTheStartThroughEveryStationToTheBanner) {
