@@ -45,6 +45,8 @@ protected:
         delete level;
         level = nullptr;
         gameState.level = nullptr;
+        resetPuzzles();
+        camera = Camera();
         if (context->ok()) physicsWorld.releasePhysics();
         delete context;
         delete importLog;

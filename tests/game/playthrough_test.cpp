@@ -53,8 +53,9 @@ protected:
     void TearDown() override {
         if (!context.ok()) return;
         releaseGameResources(game);
-        gameState.level = nullptr;
-        gameState.window = nullptr;
+        gameState = GameState();
+        camera = Camera();
+        resetPuzzles();
         physicsWorld.releasePhysics();
     }
 

@@ -34,7 +34,11 @@ protected:
         camera = Camera();
         resetPuzzles();
     }
-    void TearDown() override { gameState.level = nullptr; }
+    void TearDown() override {
+        gameState.level = nullptr;
+        resetPuzzles();
+        camera = Camera();
+    }
 
     static void press(int key) { handlePuzzleKey(key); }
     static void type(const std::string& digits) {
