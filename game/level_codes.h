@@ -1,6 +1,9 @@
 // The answers of the seven puzzle stations.  They belong to the level: the
-// level generator paints them into the clue pictures and the stations compare
-// the typed digits with them, so both read this one list.
+// level generator builds every clue from them (the vault and room 4 boards,
+// the booth plates, the clock's hands, the dice's top faces, the number
+// sequence, the number of lamps) and the stations compare the typed digits
+// with them, so both read this one list.  After changing a code, run
+// nubo_level_gen assets/models/update/NewModel_without_PHYSX.
 #pragma once
 
 #include <array>

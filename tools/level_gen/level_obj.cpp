@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "game/level_codes.h"
 #include "tools/level_gen/level_gen.h"
 
 namespace {
@@ -150,7 +151,18 @@ UvRect atlasCell(int n, int cols, int rows) {
     return UvRect{double(col) / cols, 1.0 - double(row + 1) / rows, double(col + 1) / cols, 1.0 - double(row) / rows};
 }
 
-// A die: pips per face in the order +z, -z, +x, -x, +y, -y (opposite faces add to 7).
+// Pips per face, in the order +z, -z, +x, -x, +y, -y, of a die showing top
+// on its upper face; opposite faces add to 7.  The two other pairs go to the
+// z and x sides in ascending order, or the other way round when swapped.
+std::array<int, 6> dieFaces(int top, bool swapped) {
+    std::vector<int> sides;  // the low face of each remaining pair
+    for (int low = 1; low <= 3; ++low)
+        if (low != top && 7 - low != top) sides.push_back(low);
+    int z = sides[swapped ? 1 : 0], x = sides[swapped ? 0 : 1];
+    return {z, 7 - z, x, 7 - x, top, 7 - top};
+}
+
+// A die: pips per face in the order +z, -z, +x, -x, +y, -y.
 void die(ObjWriter& w, const std::string& name, const std::string& material, const Box& b,
          const std::array<int, 6>& pips) {
     std::array<UvRect, 6> cells;
@@ -358,16 +370,25 @@ std::string levelObjText() {
     peephole(w, "Peephole_B", {75.5, 76.1, 15, 16.4, -53.45, -52.05}, 2);
     peephole(w, "Peephole_C", {112.69, 113.29, 15.03, 16.43, -42.5, -41.1}, 3);
 
-    // The five yellow lamps of room C (station 1 counts them).
-    box(w, "Lamp_RoomC_1", "lamp_yellow", {2.6, 3.4, 18.6, 19.4, -15, -14.6});
-    box(w, "Lamp_RoomC_2", "lamp_yellow", {9.6, 10.4, 18.6, 19.4, -15, -14.6});
-    box(w, "Lamp_RoomC_3", "lamp_yellow", {0, 0.4, 18.6, 19.4, -0.4, 0.4});
-    box(w, "Lamp_RoomC_4", "lamp_yellow", {0, 0.4, 18.6, 19.4, -13.4, -12.6});
-    box(w, "Lamp_RoomC_5", "lamp_yellow", {10.6, 11.4, 18.6, 19.4, 6.6, 7});
+    // The yellow lamps of room C: station 1's code is their number.
+    const Box lampPlaces[] = {
+        {2.6, 3.4, 18.6, 19.4, -15, -14.6},   // north wall
+        {9.6, 10.4, 18.6, 19.4, -15, -14.6},  // north wall
+        {0, 0.4, 18.6, 19.4, -0.4, 0.4},      // west wall
+        {0, 0.4, 18.6, 19.4, -13.4, -12.6},   // west wall
+        {10.6, 11.4, 18.6, 19.4, 6.6, 7},     // south wall
+    };
+    static_assert(kStationCodes[1][1] == '\0' && kStationCodes[1][0] >= '1' && kStationCodes[1][0] <= '5',
+                  "room C has places for one to five lamps");
+    for (int i = 0; i < kStationCodes[1][0] - '0'; ++i)
+        box(w, "Lamp_RoomC_" + std::to_string(i + 1), "lamp_yellow", lampPlaces[i]);
 
-    // The dice of station 4: red shows 6 on top, blue 2.
-    die(w, "Die_Red", "die_red", {101, 105, 3.9, 7.9, 12, 16}, {2, 5, 3, 4, 6, 1});
-    die(w, "Die_Blue", "die_blue", {107, 111, 3.9, 7.9, 13, 17}, {3, 4, 1, 6, 2, 5});
+    // The dice of station 4: their top faces are its two digits, red first.
+    static_assert(kStationCodes[4][0] >= '1' && kStationCodes[4][0] <= '6' && kStationCodes[4][1] >= '1' &&
+                      kStationCodes[4][1] <= '6' && kStationCodes[4][2] == '\0',
+                  "station 4's code is two die faces");
+    die(w, "Die_Red", "die_red", {101, 105, 3.9, 7.9, 12, 16}, dieFaces(kStationCodes[4][0] - '0', false));
+    die(w, "Die_Blue", "die_blue", {107, 111, 3.9, 7.9, 13, 17}, dieFaces(kStationCodes[4][1] - '0', true));
 
     // Marked meshes, in the order the stations name them (#0 .. #8), then
     // the two great door leaves.  Nothing else carries these names.

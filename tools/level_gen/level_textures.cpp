@@ -463,7 +463,12 @@ Image panel4() {
 
 Image panel5() {
     Image img = panelBase();
-    const std::string sequence = "2 4 6 ? 10";
+    // The answer a completes a - 6, a - 4, a - 2, ?, a + 2.
+    static_assert(kStationCodes[5][0] >= '6' && kStationCodes[5][0] <= '9' && kStationCodes[5][1] == '\0',
+                  "station 5's code is one digit from 6 to 9");
+    const int a = kStationCodes[5][0] - '0';
+    const std::string sequence = std::to_string(a - 6) + " " + std::to_string(a - 4) + " " + std::to_string(a - 2) +
+                                 " ? " + std::to_string(a + 2);
     img.text((512 - Image::textWidth(sequence, 8)) / 2, 140, sequence, 8, 10, kSymbol);
     answerBoxes(img, 1, 250, 90, 0);
     return img;
@@ -511,7 +516,14 @@ Image clock() {
         img.line(c + std::sin(a) * inner, c - std::cos(a) * inner, c + std::sin(a) * 218, c - std::cos(a) * 218,
                  h % 3 == 0 ? 16 : 9, black);
     }
-    float hour = 7.75f * kPi / 6, minute = 45.0f / 60.0f * 2 * kPi;  // 7:45
+    // Station 3's code read as a time: h:mm.
+    static_assert(kStationCodes[3][0] >= '1' && kStationCodes[3][0] <= '9' && kStationCodes[3][1] >= '0' &&
+                      kStationCodes[3][1] <= '5' && kStationCodes[3][2] >= '0' && kStationCodes[3][2] <= '9' &&
+                      kStationCodes[3][3] == '\0',
+                  "station 3's code is a time h:mm");
+    const float hours = static_cast<float>(kStationCodes[3][0] - '0');
+    const float minutes = static_cast<float>((kStationCodes[3][1] - '0') * 10 + (kStationCodes[3][2] - '0'));
+    float hour = (hours + minutes / 60.0f) * kPi / 6, minute = minutes / 60.0f * 2 * kPi;
     img.line(c, c, c + std::sin(hour) * 120, c - std::cos(hour) * 120, 18, black);
     img.line(c, c, c + std::sin(minute) * 190, c - std::cos(minute) * 190, 10, black);
     img.fillCircle(c, c, 16, black);
