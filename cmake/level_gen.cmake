@@ -10,7 +10,9 @@ add_library(nubo_level_gen_lib STATIC
   ${NUBO_LEVEL_GEN_DIR}/level_obj.cpp
   ${NUBO_LEVEL_GEN_DIR}/level_textures.cpp)
 target_include_directories(nubo_level_gen_lib PUBLIC ${CMAKE_SOURCE_DIR})
-target_compile_options(nubo_level_gen_lib PRIVATE -Wall -Wextra)
+# No fused multiply-add: the pictures must come out byte for byte the same
+# whatever the target machine flags.
+target_compile_options(nubo_level_gen_lib PRIVATE -Wall -Wextra -ffp-contract=off)
 target_link_libraries(nubo_level_gen_lib PUBLIC PkgConfig::STB)
 
 add_executable(nubo_level_gen ${NUBO_LEVEL_GEN_DIR}/main.cpp)
