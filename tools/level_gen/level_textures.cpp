@@ -117,7 +117,7 @@ Image floorMetal() {
     return img;
 }
 
-Image floorMetalSpec() {
+Image floorMetalSpecular() {
     return greyMap(512, 512, [](int x, int y) { return 0.25f + 0.1f * hashNoise(x, y, 32) + 0.65f * plateRidge(x, y); });
 }
 
@@ -208,7 +208,7 @@ Image wallPanels() {
     return img;
 }
 
-Image wallPanelsSpec() {
+Image wallPanelsSpecular() {
     return greyMap(512, 512, [](int x, int y) {
         float h = panelHeight(x, y);
         return h == 0.0f ? 0.05f : (h == 1.0f ? 1.0f : 0.45f + 0.1f * hashNoise(x, y, 73));
@@ -547,7 +547,7 @@ std::vector<std::pair<std::string, std::function<Image()>>> textureMakers() {
         {"floor_parquet", floorParquet},
         {"floor_tiles", floorTiles},
         {"floor_metal", floorMetal},
-        {"floor_metal_spec", floorMetalSpec},
+        {"floor_metal_spec", floorMetalSpecular},
         {"ceiling", ceilingTiles},
         {"wall_plaster", wallPlaster},
         {"wall_plaster_n", [] { return normalMap(512, 512, plasterHeight, 2.0f); }},
@@ -555,7 +555,7 @@ std::vector<std::pair<std::string, std::function<Image()>>> textureMakers() {
         {"wall_brick_n", [] { return normalMap(512, 512, brickHeight, 3.0f); }},
         {"wall_brick_h", [] { return greyMap(512, 512, brickHeight); }},
         {"wall_panels", wallPanels},
-        {"wall_panels_spec", wallPanelsSpec},
+        {"wall_panels_spec", wallPanelsSpecular},
         {"grass", grass},
         {"hedge", hedge},
         {"portcullis", portcullis},
