@@ -414,10 +414,16 @@ TEST_F(LevelValidation, LightsStandClearAndTheFireworksAreSeenFromTheStart) {
     for (glm::vec3 light : lights)
         for (const Mesh& m : meshes())
             EXPECT_GE(pointDistance(boundsOf(m), light), 1.0f) << m.name;
+    // In the very first frame (eye at the start looking north) the three
+    // fireworks show at the left edge, seen through glass only.
     const glm::vec3 fireworks[] = {{-50, 17, -45}, {-60, 17, -55}, {-50, 23, -45}};
-    for (glm::vec3 f : fireworks) {
-        auto hit = firstHit(meshes(), glm::vec3(-23, 12, 3), f);
+    const glm::vec2 onScreen[] = {{68, 320}, {10, 334}, {68, 224}};
+    for (int i = 0; i < 3; ++i) {
+        auto hit = firstHit(meshes(), glm::vec3(-23, 12, 3), fireworks[i]);
         EXPECT_FALSE(hit.has_value()) << "blocked by " << (hit ? meshes()[hit->mesh].name : "");
+        glm::vec2 at = toScreen(glm::vec3(-23, 12, 3), glm::vec3(0, 0, -1), fireworks[i]);
+        EXPECT_NEAR(at.x, onScreen[i].x, 5) << i;
+        EXPECT_NEAR(at.y, onScreen[i].y, 5) << i;
     }
 }
 
