@@ -100,3 +100,28 @@ expect_exit() {
   GAME_PID=""
   [ "$rc" -eq "$want" ] || fail "exit code $rc, expected $want"
 }
+
+# Saves the game window's picture as a PNG.
+screenshot() { import -window "$WID" "$1" 2>/dev/null || fail "could not take a screenshot"; }
+
+# Prints how different two pictures are: RMSE in 0..1 over the whole window.
+picture_difference() {
+  compare -metric RMSE "$1" "$2" null: 2>&1 | sed -n 's/.*(\(.*\)).*/\1/p'
+}
+
+# Fails unless the two pictures differ by at least the given RMSE.
+expect_pictures_differ() {
+  local d
+  d=$(picture_difference "$1" "$2")
+  awk -v d="$d" -v min="$3" 'BEGIN { exit !(d + 0 >= min) }' || fail "$4 (difference $d < $3)"
+}
+
+# Fails unless the two pictures differ by at most the given RMSE.
+expect_pictures_alike() {
+  local d
+  d=$(picture_difference "$1" "$2")
+  awk -v d="$d" -v max="$3" 'BEGIN { exit !(d + 0 <= max) }' || fail "$4 (difference $d > $3)"
+}
+
+# Holds a key down for the given seconds.
+hold() { xdotool keydown "$1"; sleep "$2"; xdotool keyup "$1"; }
