@@ -10,6 +10,8 @@
 #include "app/game_state.h"
 #include "app/input.h"
 #include "app/overlay.h"
+#include "game/puzzle_stations.h"
+#include "physics/movable_meshes.h"
 #include "physics/physics_world.h"
 #include "render/camera.h"
 #include "render/frustum_culler.h"
@@ -79,7 +81,7 @@ void buildGameResources(GameResources& game, const char* levelPath) {
 
     std::cout << "Loading assets...\n";
     game.level = Model(levelPath);
-    gameState.level = &game.level;
+    classifyLevelMeshes(game.level);
 
     game.lightingShader = Shader("basicShader_vs.txt", "basicShader_fs.txt");
 
@@ -147,6 +149,7 @@ int runGame() {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     installInputCallbacks(window);
+    puzzleKeyHandler = handlePuzzleKey;
     glClearColor(0.1f, 0.1f, 0.1f, 1.0f);
     glBindTexture(GL_TEXTURE_2D, 0);
     glBindTexture(GL_TEXTURE_CUBE_MAP, 0);

@@ -29,12 +29,25 @@ fail() {
   exit 1
 }
 
-# Starts the game in the work folder and waits for its window.
+# Starts the game in the work folder and waits for its window.  A loaded
+# virtual display now and then refuses a connection for a moment; such a
+# start is tried again.
 start_game() {
-  : > "$LOG"
-  (cd "$WORK" && exec stdbuf -oL -eL "$NUBO" > "$LOG" 2>&1) &
-  GAME_PID=$!
-  WID=$(timeout 60 xdotool search --sync --onlyvisible --name '^Nubo$' 2>/dev/null | head -n 1)
+  for attempt in 1 2 3; do
+    : > "$LOG"
+    (cd "$WORK" && exec stdbuf -oL -eL "$NUBO" > "$LOG" 2>&1) &
+    GAME_PID=$!
+    WID=""
+    for _ in $(seq 600); do
+      WID=$(xdotool search --onlyvisible --name '^Nubo$' 2>/dev/null | head -n 1)
+      [ -n "$WID" ] && break
+      kill -0 "$GAME_PID" 2>/dev/null || break
+      sleep 0.1
+    done
+    [ -n "$WID" ] && break
+    grep -q "Failed to open display" "$LOG" || break
+    wait "$GAME_PID" 2>/dev/null
+  done
   [ -n "$WID" ] || fail "no window titled Nubo appeared"
   xdotool windowfocus --sync "$WID" 2>/dev/null || true
   wait_for_line "Loading assets..." 60
@@ -87,3 +100,28 @@ expect_exit() {
   GAME_PID=""
   [ "$rc" -eq "$want" ] || fail "exit code $rc, expected $want"
 }
+
+# Saves the game window's picture as a PNG.
+screenshot() { import -window "$WID" "$1" 2>/dev/null || fail "could not take a screenshot"; }
+
+# Prints how different two pictures are: RMSE in 0..1 over the whole window.
+picture_difference() {
+  compare -metric RMSE "$1" "$2" null: 2>&1 | sed -n 's/.*(\(.*\)).*/\1/p'
+}
+
+# Fails unless the two pictures differ by at least the given RMSE.
+expect_pictures_differ() {
+  local d
+  d=$(picture_difference "$1" "$2")
+  awk -v d="$d" -v min="$3" 'BEGIN { exit !(d + 0 >= min) }' || fail "$4 (difference $d < $3)"
+}
+
+# Fails unless the two pictures differ by at most the given RMSE.
+expect_pictures_alike() {
+  local d
+  d=$(picture_difference "$1" "$2")
+  awk -v d="$d" -v max="$3" 'BEGIN { exit !(d + 0 <= max) }' || fail "$4 (difference $d > $3)"
+}
+
+# Holds a key down for the given seconds.
+hold() { xdotool keydown "$1"; sleep "$2"; xdotool keyup "$1"; }

@@ -1,0 +1,172 @@
+#include "game/puzzle_stations.h"
+
+#include <cmath>
+
+#include <GLFW/glfw3.h>
+
+#include "app/game_state.h"
+#include "game/level_codes.h"
+#include "render/camera.h"
+
+PuzzleState puzzles = makePuzzleState();
+
+namespace {
+
+enum class PuzzleKey { None, Digit, Space, Enter, Clue, Code };
+
+PuzzleKey classify(int key) {
+    if (key >= GLFW_KEY_0 && key <= GLFW_KEY_9) return PuzzleKey::Digit;
+    switch (key) {
+    case GLFW_KEY_SPACE: return PuzzleKey::Space;
+    case GLFW_KEY_ENTER: return PuzzleKey::Enter;
+    case GLFW_KEY_C: return PuzzleKey::Clue;
+    case GLFW_KEY_E: return PuzzleKey::Code;
+    default: return PuzzleKey::None;
+    }
+}
+
+// Whether the eye looks at target: the cosine between its direction and the
+// way to the target is above the tolerance.  Standing on the target looks at
+// nothing.
+bool looksAt(glm::vec3 target) {
+    glm::vec3 toTarget = target - camera.position;
+    float length = glm::length(toTarget);
+    if (!(length > 0.0f)) return false;
+    return glm::dot(camera.forward, toTarget / length) > kLookTolerance;
+}
+
+void enterView(glm::vec3 point, glm::vec3 direction) {
+    puzzles.savedEyePosition = camera.position;
+    camera.position = point;
+    camera.forward = direction;
+    camera.locked = true;
+}
+
+void leaveView() {
+    camera.position = puzzles.savedEyePosition;
+    camera.locked = false;
+    puzzles.codeViewActive = false;
+    puzzles.clueViewActive = false;
+}
+
+void toggleCodeView(const PuzzleStation& station) {
+    if (puzzles.codeViewActive) {
+        leaveView();
+        return;
+    }
+    // From inside a clue view the eye could only reach a code view by
+    // replacing the saved position, which would leave the player in a
+    // sealed room.
+    if (puzzles.clueViewActive) return;
+    glm::vec2 horizontal(camera.position.x - station.codeViewPoint.x, camera.position.z - station.codeViewPoint.z);
+    if (!(glm::length(horizontal) < kCodeViewRange)) return;
+    if (!looksAt(station.codeViewPoint + station.codeViewDirection)) return;
+    enterView(station.codeViewPoint, station.codeViewDirection);
+    puzzles.codeViewActive = true;
+}
+
+void toggleClueView(PuzzleStation& station) {
+    if (station.clueViews.empty() || puzzles.codeViewActive) return;
+    if (puzzles.clueViewActive) {
+        leaveView();
+        return;
+    }
+    const ClueView& clue = station.clueViews[station.nextClue];
+    if (!looksAt(clue.point)) return;
+    enterView(clue.point, clue.direction);
+    puzzles.clueViewActive = true;
+    if (station.nextClue + 1 < station.clueViews.size()) ++station.nextClue;
+}
+
+bool confirmCode(const PuzzleStation& station, bool lastStation) {
+    if (!puzzles.codeViewActive) return false;
+    const std::string& typed = gameState.statusMessage;
+    if (typed.size() < station.code.size() ||
+        typed.compare(typed.size() - station.code.size(), std::string::npos, station.code) != 0)
+        return false;
+    for (const StationEffect& effect : station.effects)
+        displaceListedMesh(effect.list, effect.position, effect.offset);  // missing meshes were named at start-up
+    leaveView();
+    if (lastStation) gameState.bannerMessage = kBannerText;
+    return true;
+}
+
+// The station's reaction to one key; true when the station is solved by it.
+bool react(PuzzleStation& station, PuzzleKey key, bool lastStation) {
+    switch (key) {
+    case PuzzleKey::Code: toggleCodeView(station); return false;
+    case PuzzleKey::Clue: toggleClueView(station); return false;
+    case PuzzleKey::Enter: return confirmCode(station, lastStation);
+    default: return false;
+    }
+}
+
+}  // namespace
+
+PuzzleState makePuzzleState() {
+    const glm::vec3 up20(0, 20, 0), away(0, 0, 90), down1(0, -1, 0);
+    auto marked = [](uint32_t k, glm::vec3 offset) { return StationEffect{MeshList::Marked, k, offset}; };
+    auto door = [](uint32_t k, glm::vec3 offset) { return StationEffect{MeshList::Door, k, offset}; };
+    const std::vector<StationEffect> lowerBarriers = {marked(5, down1), marked(6, down1)};
+
+    PuzzleState state;
+    auto& s = state.stations;
+    s[0].codeViewPoint = {-14.0f, 15.3f, 16.6f};
+    s[0].codeViewDirection = {0, 0, 1};
+    s[0].clueViews = {{{-3.09f, 15.38f, 10.68f}, {0, 0, -1}}};
+    s[0].effects = {marked(2, up20), marked(7, away), marked(8, away)};
+
+    s[1].codeViewPoint = {6.8f, 15.5f, -4.8f};
+    s[1].codeViewDirection = {1, 0, 0};
+    s[1].effects = {marked(1, away)};
+
+    s[2].codeViewPoint = {24.0f, 13.8f, 15.0f};
+    s[2].codeViewDirection = {0, 0, 1};
+    s[2].clueViews = {{{111.72f, 15.3f, 13.92f}, {-1, 0, 0}}};
+    s[2].effects = {marked(0, away), marked(4, away)};
+
+    s[3].codeViewPoint = {64.8f, 15.5f, 15.0f};
+    s[3].codeViewDirection = {0, 0, 1};
+    s[3].effects = {marked(3, away), door(0, away), door(1, away)};
+
+    s[4].codeViewPoint = {108.23f, 12.5f, 8.63f};
+    s[4].codeViewDirection = {1, 0, 0};
+    s[4].effects = lowerBarriers;
+
+    s[5].codeViewPoint = {82.59f, 12.4f, 14.49f};
+    s[5].codeViewDirection = {0, 0, 1};
+    s[5].effects = lowerBarriers;
+
+    s[6].codeViewPoint = {75.9478f, 11.873806f, -42.572964f};
+    s[6].codeViewDirection = {-1, 0, 0};
+    s[6].clueViews = {{{74.97f, 18.7f, -20.7f}, {0.32f, 0.09f, -0.93f}},
+                      {{77.6f, 15.7f, -52.75f}, {0.73f, -0.02f, 0.68f}},
+                      {{111.19f, 15.73f, -41.8f}, {-0.99f, -0.03f, 0.01f}}};
+    s[6].effects = lowerBarriers;
+
+    for (size_t k = 0; k < s.size(); ++k) s[k].code = kStationCodes[k];
+    return state;
+}
+
+void resetPuzzles() {
+    puzzles = makePuzzleState();
+    gameState.statusMessage.clear();
+    gameState.bannerMessage.clear();
+}
+
+void handlePuzzleKey(int key) {
+    PuzzleKey kind = classify(key);
+    if (kind == PuzzleKey::None) return;
+    if (kind == PuzzleKey::Digit) gameState.statusMessage += static_cast<char>('0' + (key - GLFW_KEY_0));
+
+    for (size_t k = 0; k < puzzles.stations.size(); ++k) {
+        PuzzleStation& station = puzzles.stations[k];
+        if (station.solved) continue;
+        if (react(station, kind, k + 1 == puzzles.stations.size())) station.solved = true;
+        break;
+    }
+
+    std::string& buffer = gameState.statusMessage;
+    if (buffer.size() > kCodeBufferLength) buffer.erase(0, buffer.size() - kCodeBufferLength);
+    if (kind != PuzzleKey::Digit) buffer.clear();
+}

@@ -1,0 +1,65 @@
+// The seven puzzle stations, solved strictly in order: E takes the fixed code
+// view, digits are typed into gameState.statusMessage, Enter confirms; C
+// carries the eye to a clue.  A solved station moves marked meshes of the
+// level out of the way; the last one sets the banner.
+//
+// All of it is plain logic over the camera, gameState and the marked-mesh
+// lists; the key callback hands every unused key press to handlePuzzleKey.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "physics/movable_meshes.h"
+
+// A mesh a station displaces when solved: the k-th of a list, by offset.
+struct StationEffect {
+    MeshList list = MeshList::Marked;
+    uint32_t position = 0;   // k in movableMeshes or doorMeshes
+    glm::vec3 offset{0.0f};  // world units
+};
+
+// Where a clue view puts the eye and where it looks (used as given, not
+// normalised).
+struct ClueView {
+    glm::vec3 point{0.0f};
+    glm::vec3 direction{0.0f};
+};
+
+struct PuzzleStation {
+    glm::vec3 codeViewPoint{0.0f};      // eye position in the code view
+    glm::vec3 codeViewDirection{0.0f};  // unit axis the code view looks along
+    std::vector<ClueView> clueViews;    // none, one or three, offered in turn
+    size_t nextClue = 0;                // the clue view offered next; stays on the last
+    std::string code;                   // the last typed digits must equal it
+    std::vector<StationEffect> effects; // applied in order on success
+    bool solved = false;                // set once, never cleared
+};
+
+struct PuzzleState {
+    std::array<PuzzleStation, 7> stations;
+    bool codeViewActive = false;          // a code view is shown
+    bool clueViewActive = false;          // a clue view is shown
+    glm::vec3 savedEyePosition{0.0f};     // eye when the shown view was entered
+};
+
+// The stations.  Written only by handlePuzzleKey (and resetPuzzles).
+extern PuzzleState puzzles;
+
+constexpr const char* kBannerText = "YOU WON...but you will stay here";
+constexpr size_t kCodeBufferLength = 10;    // statusMessage keeps the last 10 digits
+constexpr float kCodeViewRange = 10.0f;     // horizontal distance to a code viewpoint, strictly less
+constexpr float kLookTolerance = 0.95f;     // cosine: the eye must look within about 18.2 degrees
+
+// The fresh station table: every station unsolved, codes from the level data.
+PuzzleState makePuzzleState();
+// Back to the start: fresh stations, both overlay messages empty.
+void resetPuzzles();
+
+// One key press (GLFW key code) that no hotkey used.  Space, Enter, C, E and
+// the main-row digits act; every other key is ignored.
+void handlePuzzleKey(int key);

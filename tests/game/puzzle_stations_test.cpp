@@ -1,0 +1,367 @@
+// The puzzle stations on their own: a hand-made level with the marked and
+// door meshes, the real camera and gameState, keys as the callback passes them.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <GLFW/glfw3.h>
+#include <gtest/gtest.h>
+
+#include "app/game_state.h"
+#include "game/level_codes.h"
+#include "game/puzzle_stations.h"
+#include "physics/movable_meshes.h"
+#include "render/camera.h"
+#include "scene/model.h"
+
+namespace {
+
+Mesh namedMesh(const std::string& name) {
+    Mesh mesh;
+    mesh.name = name;
+    return mesh;
+}
+
+class PuzzleStations : public testing::Test {
+protected:
+    void SetUp() override {
+        // Meshes in the level's order: scenery, the nine marked meshes, the doors.
+        for (const char* name : {"Floor_StartHall", "Panel_Station0"}) level.meshes.push_back(namedMesh(name));
+        for (int k = 0; k < 9; ++k) level.meshes.push_back(namedMesh("PHYSX_MOVE_" + std::to_string(k) + "_Obstacle"));
+        level.meshes.push_back(namedMesh("Cube.007"));
+        level.meshes.push_back(namedMesh("Cube.018"));
+        classifyLevelMeshes(level);
+        camera = Camera();
+        resetPuzzles();
+    }
+    void TearDown() override {
+        gameState.level = nullptr;
+        resetPuzzles();
+        camera = Camera();
+    }
+
+    static void press(int key) { handlePuzzleKey(key); }
+    static void type(const std::string& digits) {
+        for (char c : digits) press(GLFW_KEY_0 + (c - '0'));
+    }
+    // Eye at (x, z) of the code viewpoint's height, looking at its target.
+    static void standAt(glm::vec3 eye, glm::vec3 target) {
+        camera.position = eye;
+        camera.forward = glm::normalize(target - eye);
+    }
+    static void standBefore(size_t k) {
+        const PuzzleStation& s = puzzles.stations[k];
+        standAt(s.codeViewPoint - s.codeViewDirection * 5.0f, s.codeViewPoint + s.codeViewDirection);
+    }
+    static void solve(size_t k) {
+        standBefore(k);
+        press(GLFW_KEY_E);
+        type(kStationCodes[k]);
+        press(GLFW_KEY_ENTER);
+        ASSERT_TRUE(puzzles.stations[k].solved) << "station " << k;
+    }
+    const Mesh& marked(int k) const { return level.meshes[movableMeshes[k]]; }
+    const Mesh& door(int k) const { return level.meshes[doorMeshes[k]]; }
+
+    Model level;
+};
+
+TEST_F(PuzzleStations, BufferKeepsTheLastTenDigitsAndOtherKeysEmptyIt) {
+    struct Case {
+        std::vector<int> keys;
+        std::string buffer;
+    } cases[] = {
+        {{GLFW_KEY_1, GLFW_KEY_2, GLFW_KEY_3}, "123"},
+        {{GLFW_KEY_1, GLFW_KEY_2, GLFW_KEY_3, GLFW_KEY_4, GLFW_KEY_5, GLFW_KEY_6, GLFW_KEY_7, GLFW_KEY_8, GLFW_KEY_9,
+          GLFW_KEY_0, GLFW_KEY_1, GLFW_KEY_2},
+         "3456789012"},
+        {{GLFW_KEY_1, GLFW_KEY_2, GLFW_KEY_SPACE}, ""},
+        {{GLFW_KEY_1, GLFW_KEY_ENTER, GLFW_KEY_3}, "3"},
+        {{GLFW_KEY_1, GLFW_KEY_C}, ""},
+        {{GLFW_KEY_1, GLFW_KEY_E, GLFW_KEY_7}, "7"},
+        // Keypad digits and other keys are not puzzle keys: nothing changes.
+        {{GLFW_KEY_1, GLFW_KEY_KP_2, GLFW_KEY_A, GLFW_KEY_F9, GLFW_KEY_KP_ENTER}, "1"},
+    };
+    for (const Case& c : cases) {
+        resetPuzzles();
+        for (int key : c.keys) press(key);
+        EXPECT_EQ(gameState.statusMessage, c.buffer);
+    }
+}
+
+TEST_F(PuzzleStations, EnterSolvesOnlyWhenTheLastDigitsAreTheCode) {
+    struct Case {
+        std::string typed;
+        bool solves;
+    } cases[] = {
+        {"4728", true},
+        {"14728", true},      // extra leading digits do not matter
+        {"9990004728", true},
+        {"728", false},       // too short
+        {"", false},
+        {"4729", false},
+        {"47281", false},
+    };
+    const PuzzleStation& s0 = puzzles.stations[0];
+    for (const Case& c : cases) {
+        resetPuzzles();
+        camera = Camera();
+        standBefore(0);
+        glm::vec3 standing = camera.position;
+        press(GLFW_KEY_E);
+        ASSERT_TRUE(puzzles.codeViewActive);
+        type(c.typed);
+        press(GLFW_KEY_ENTER);
+        EXPECT_EQ(puzzles.stations[0].solved, c.solves) << c.typed;
+        EXPECT_EQ(gameState.statusMessage, "") << c.typed;
+        if (c.solves) {
+            EXPECT_FALSE(puzzles.codeViewActive);
+            EXPECT_FALSE(camera.locked);
+            EXPECT_EQ(camera.position, standing);
+        } else {
+            EXPECT_TRUE(puzzles.codeViewActive) << c.typed;
+            EXPECT_TRUE(camera.locked);
+            EXPECT_EQ(camera.position, s0.codeViewPoint);
+            EXPECT_EQ(camera.forward, s0.codeViewDirection);
+        }
+    }
+}
+
+TEST_F(PuzzleStations, CodeViewOpensWithinTenUnitsHorizontallyWhileLookingAtIt) {
+    const PuzzleStation& s0 = puzzles.stations[0];
+    const glm::vec3 target = s0.codeViewPoint + s0.codeViewDirection;
+    struct Case {
+        float distance;  // horizontal, straight back from the viewpoint
+        float height;    // eye height above the viewpoint
+        bool opens;
+    } cases[] = {{9.99f, 0, true}, {10.0f, 0, false}, {9.99f, -3.0f, true}, {9.99f, 40.0f, true}, {12.0f, 0, false}};
+    for (const Case& c : cases) {
+        resetPuzzles();
+        standAt(s0.codeViewPoint + glm::vec3(0, c.height, -c.distance), target);
+        press(GLFW_KEY_E);
+        EXPECT_EQ(puzzles.codeViewActive, c.opens) << c.distance << " " << c.height;
+        if (puzzles.codeViewActive) press(GLFW_KEY_E);
+    }
+}
+
+TEST_F(PuzzleStations, LookingAwayByCosineOfPoint95OrMoreOpensNothing) {
+    const PuzzleStation& s0 = puzzles.stations[0];
+    const glm::vec3 target = s0.codeViewPoint + s0.codeViewDirection;
+    const glm::vec3 clue = s0.clueViews[0].point;
+    const glm::vec3 eye(-14.0f, 12.0f, 9.0f);
+    struct Case {
+        float cosine;
+        bool opens;
+    } cases[] = {{0.96f, true}, {0.9501f, true}, {0.9499f, false}, {0.5f, false}, {-1.0f, false}};
+    for (bool clueKey : {false, true}) {
+        glm::vec3 look = glm::normalize((clueKey ? clue : target) - eye);
+        glm::vec3 side = glm::normalize(glm::cross(look, glm::vec3(0, 1, 0)));
+        for (const Case& c : cases) {
+            resetPuzzles();
+            camera.position = eye;
+            float sine = std::sqrt(std::max(0.0f, 1.0f - c.cosine * c.cosine));
+            camera.forward = look * c.cosine + side * sine;
+            type("47");
+            press(clueKey ? GLFW_KEY_C : GLFW_KEY_E);
+            bool opened = clueKey ? puzzles.clueViewActive : puzzles.codeViewActive;
+            EXPECT_EQ(opened, c.opens) << (clueKey ? "clue " : "code ") << c.cosine;
+            EXPECT_EQ(gameState.statusMessage, "");  // the buffer is emptied either way
+        }
+    }
+}
+
+TEST_F(PuzzleStations, LaterStationIgnoresKeysUntilTheEarlierOnesAreSolved) {
+    standBefore(3);
+    press(GLFW_KEY_E);
+    EXPECT_FALSE(puzzles.codeViewActive);
+    type(kStationCodes[3]);
+    press(GLFW_KEY_ENTER);
+    EXPECT_FALSE(puzzles.stations[3].solved);
+
+    solve(0);
+    solve(1);
+    solve(2);
+    standBefore(3);
+    press(GLFW_KEY_E);
+    EXPECT_TRUE(puzzles.codeViewActive);
+    type(kStationCodes[3]);
+    press(GLFW_KEY_ENTER);
+    EXPECT_TRUE(puzzles.stations[3].solved);
+}
+
+TEST_F(PuzzleStations, ClueKeyDuringCodeViewDoesNothingAndELeavesFromAnywhere) {
+    standBefore(0);
+    glm::vec3 standing = camera.position;
+    press(GLFW_KEY_E);
+    ASSERT_TRUE(puzzles.codeViewActive);
+    camera.forward = glm::normalize(puzzles.stations[0].clueViews[0].point - camera.position);
+    press(GLFW_KEY_C);
+    EXPECT_FALSE(puzzles.clueViewActive);
+    EXPECT_TRUE(puzzles.codeViewActive);
+    EXPECT_EQ(camera.position, puzzles.stations[0].codeViewPoint);
+
+    camera.position = glm::vec3(500, 0, 500);  // wherever the eye went meanwhile
+    press(GLFW_KEY_E);
+    EXPECT_FALSE(puzzles.codeViewActive);
+    EXPECT_FALSE(camera.locked);
+    EXPECT_EQ(camera.position, standing);
+}
+
+TEST_F(PuzzleStations, EDuringAClueViewOpensNoCodeView) {
+    PuzzleStation& s0 = puzzles.stations[0];
+    // Even a clue point close to the code viewpoint must not chain views:
+    // leaving would strand the eye at the clue point.
+    s0.clueViews[0].point = s0.codeViewPoint - glm::vec3(0, 0, 2);
+    glm::vec3 eye = s0.codeViewPoint - glm::vec3(0, 0, 6);
+    standAt(eye, s0.clueViews[0].point);
+    press(GLFW_KEY_C);
+    ASSERT_TRUE(puzzles.clueViewActive);
+    camera.forward = s0.codeViewDirection;
+    press(GLFW_KEY_E);
+    EXPECT_FALSE(puzzles.codeViewActive);
+    press(GLFW_KEY_C);
+    EXPECT_FALSE(puzzles.clueViewActive);
+    EXPECT_EQ(camera.position, eye);
+}
+
+TEST_F(PuzzleStations, StationSixShowsItsCluesInTurnAndTheThirdStays) {
+    for (size_t k = 0; k < 6; ++k) solve(k);
+    const std::vector<ClueView> clues = puzzles.stations[6].clueViews;
+    ASSERT_EQ(clues.size(), 3u);
+    const glm::vec3 eye(90.0f, 12.0f, -35.0f);
+    // Asking for the second clue first opens nothing.
+    standAt(eye, clues[1].point);
+    press(GLFW_KEY_C);
+    EXPECT_FALSE(puzzles.clueViewActive);
+
+    for (size_t shown : {0, 1, 2, 2, 2}) {
+        standAt(eye, clues[shown].point);
+        press(GLFW_KEY_C);
+        ASSERT_TRUE(puzzles.clueViewActive) << shown;
+        EXPECT_EQ(camera.position, clues[shown].point);
+        EXPECT_EQ(camera.forward, clues[shown].direction);
+        EXPECT_TRUE(camera.locked);
+        press(GLFW_KEY_C);
+        EXPECT_FALSE(puzzles.clueViewActive);
+        EXPECT_FALSE(camera.locked);
+        EXPECT_EQ(camera.position, eye);
+    }
+    // Stations without clues ignore the key.
+    EXPECT_TRUE(puzzles.stations[1].clueViews.empty());
+}
+
+TEST_F(PuzzleStations, EachSolvedStationDisplacesItsMeshesAndTheLastSetsTheBanner) {
+    const glm::vec3 away(0, 0, 90), up(0, 20, 0), down(0, -1, 0);
+    struct Moved {
+        MeshList list;
+        int k;
+        glm::vec3 offset;
+    };
+    const std::vector<std::vector<Moved>> expected = {
+        {{MeshList::Marked, 2, up}, {MeshList::Marked, 7, away}, {MeshList::Marked, 8, away}},
+        {{MeshList::Marked, 1, away}},
+        {{MeshList::Marked, 0, away}, {MeshList::Marked, 4, away}},
+        {{MeshList::Marked, 3, away}, {MeshList::Door, 0, away}, {MeshList::Door, 1, away}},
+        {{MeshList::Marked, 5, down}, {MeshList::Marked, 6, down}},
+        {{MeshList::Marked, 5, down}, {MeshList::Marked, 6, down}},
+        {{MeshList::Marked, 5, down}, {MeshList::Marked, 6, down}},
+    };
+    size_t movedSoFar = 0;
+    for (size_t k = 0; k < 7; ++k) {
+        EXPECT_EQ(gameState.bannerMessage, "");
+        solve(k);
+        for (const Moved& m : expected[k]) {
+            const Mesh& mesh = m.list == MeshList::Marked ? marked(m.k) : door(m.k);
+            EXPECT_TRUE(mesh.moved) << "station " << k << " mesh " << mesh.name;
+            EXPECT_EQ(mesh.offset, m.offset) << "station " << k << " mesh " << mesh.name;
+        }
+        size_t moved = 0;
+        for (const Mesh& mesh : level.meshes) moved += mesh.moved;
+        EXPECT_GE(moved, movedSoFar);
+        movedSoFar = moved;
+    }
+    EXPECT_EQ(movedSoFar, 11u);  // every marked and door mesh, no scenery
+    EXPECT_EQ(gameState.bannerMessage, kBannerText);
+
+    // After the last station keys only edit the buffer; the banner stays.
+    standBefore(6);
+    press(GLFW_KEY_E);
+    EXPECT_FALSE(puzzles.codeViewActive);
+    type("123");
+    EXPECT_EQ(gameState.statusMessage, "123");
+    press(GLFW_KEY_ENTER);
+    EXPECT_EQ(gameState.bannerMessage, kBannerText);
+}
+
+// The level's walking route stops at these points and turns to these
+// angles; from each, the current station's views must open.
+TEST_F(PuzzleStations, RouteStandingPointsOpenEveryViewInTurn) {
+    struct Look {
+        size_t station;
+        bool clue;  // C for a clue view, else E for the code view
+        float x, z, yaw, pitch;
+    } looks[] = {
+        {0, true, -14, 9, 8.75f, 17.02f},       {0, false, -14, 9, 90.0f, 20.99f},
+        {1, false, 2, -3, -17.24f, 29.96f},      {2, true, 20, 11, 1.82f, 2.06f},
+        {2, false, 20, 11, 51.34f, 15.70f},      {3, false, 60, 11, 46.17f, 26.79f},
+        {4, false, 104, 6, 26.70f, 4.88f},       {5, false, 86, 11, 127.22f, 4.06f},
+        {6, true, 88, -16, -160.17f, 25.81f},    {6, true, 73.5f, -44, -64.89f, 20.95f},
+        {6, true, 119, -41.8f, 180.0f, 25.53f},  {6, false, 82, -40, -159.96f, -0.96f},
+    };
+    size_t solvedUpTo = 0;
+    for (const Look& look : looks) {
+        while (solvedUpTo < look.station) solve(solvedUpTo++);
+        camera.locked = false;
+        camera.position = glm::vec3(look.x, 12.0f, look.z);
+        camera.yaw = look.yaw;
+        camera.pitch = look.pitch;
+        camera.buildViewMatrix();
+        press(look.clue ? GLFW_KEY_C : GLFW_KEY_E);
+        EXPECT_TRUE(look.clue ? puzzles.clueViewActive : puzzles.codeViewActive)
+            << "station " << look.station << " at " << look.x << ", " << look.z;
+        press(look.clue ? GLFW_KEY_C : GLFW_KEY_E);
+        EXPECT_EQ(camera.position, glm::vec3(look.x, 12.0f, look.z));
+    }
+}
+
+// A clue viewpoint is never close enough to its station's code viewpoint
+// for E to open the code view from there.
+TEST_F(PuzzleStations, CodeViewStaysShutFromEveryClueViewpoint) {
+    for (size_t k = 0; k < 7; ++k) {
+        PuzzleStation& station = puzzles.stations[k];
+        for (const ClueView& clue : station.clueViews) {
+            standAt(clue.point, station.codeViewPoint + station.codeViewDirection);
+            press(GLFW_KEY_E);
+            EXPECT_FALSE(puzzles.codeViewActive) << "station " << k;
+        }
+        station.solved = true;
+    }
+}
+
+TEST_F(PuzzleStations, ALevelMissingMarkedOrDoorMeshesIsNamedOnceAndStationsStillWork) {
+    Model sparse;
+    for (int k = 0; k < 7; ++k) sparse.meshes.push_back(namedMesh("PHYSX_MOVE_" + std::to_string(k)));
+    sparse.meshes.push_back(namedMesh("Cube.007"));
+    testing::internal::CaptureStdout();
+    classifyLevelMeshes(sparse);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out,
+              "LEVEL ERROR::MISSING marked meshes #7, #8 and door meshes #1 (found 7 marked, 1 door meshes); "
+              "the puzzles skip what they would move\n");
+
+    testing::internal::CaptureStdout();
+    for (size_t k = 0; k < 7; ++k) solve(k);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");  // nothing more at play time
+    EXPECT_EQ(sparse.meshes[2].offset, glm::vec3(0, 20, 0));
+    EXPECT_TRUE(sparse.meshes[7].moved);  // door #0 still moves
+    EXPECT_EQ(gameState.bannerMessage, kBannerText);
+
+    Model empty;
+    testing::internal::CaptureStdout();
+    classifyLevelMeshes(empty);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("marked meshes #0, #1"), std::string::npos);
+    resetPuzzles();
+    solve(0);  // no level meshes at all: nothing to move, no crash
+}
+
+}  // namespace
