@@ -10,7 +10,8 @@
 // steady-state frame.
 //
 // Run under Xvfb: xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/game_frame_bench
-// Optional argument: frames timed per view (default 60).
+// Optional arguments: frames timed per view (default 60), then "quick" for
+// the start view and the stages alone.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -191,8 +192,10 @@ struct StageClock {
         start = Clock::now();
         glBeginQuery(GL_TIME_ELAPSED, queries[current]);
     }
+    std::vector<double> submit[16];
     void end() {
         glEndQuery(GL_TIME_ELAPSED);
+        submit[current].push_back(msSince(start));
         glFinish();
         wall[current].push_back(msSince(start));
         ++current;
@@ -214,17 +217,13 @@ void stagedFrame(GLFWwindow* window, GameResources& game, StageClock& stages) {
     gameState.deltaTime = 1.0f / 60.0f;
     camera.moveNoClip(gameState.window);
 
-    stages.begin("first clear");
     glClearColor(0.05f, 0.05f, 0.05f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    stages.end();
-
     stages.begin("shadow maps");
     renderShadowMaps(game.spotDepthShader, game.pointDepthShader, game.level, game.shadowFramebuffer);
     int firstUnit = bindShadowMaps(game.lightingShader);
     stages.end();
 
-    stages.begin("second clear");
+    stages.begin("clear");
     glViewport(0, 0, kWidth, kHeight);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     stages.end();
@@ -263,18 +262,21 @@ void printStages(GLFWwindow* window, GameResources& game, int frames) {
     for (int i = 0; i < kWarmUpFrames + frames; ++i) {
         stagedFrame(window, game, stages);
         if (i + 1 == kWarmUpFrames)
-            for (int s = 0; s < 16; ++s) stages.wall[s].clear(), stages.gpu[s].clear();
+            for (int s = 0; s < 16; ++s) stages.wall[s].clear(), stages.gpu[s].clear(), stages.submit[s].clear();
     }
     for (int s = 0; s < stages.count; ++s)
-        std::printf("    %-16s %7.2f ms wall (glFinish)  %7.2f ms GL_TIME_ELAPSED\n", stages.names[s],
-                    percentile(stages.wall[s], 0.5), percentile(stages.gpu[s], 0.5));
+        std::printf("    %-16s %7.2f ms wall (glFinish) %7.2f ms of it submitting  %7.2f ms GL_TIME_ELAPSED\n",
+                    stages.names[s], percentile(stages.wall[s], 0.5), percentile(stages.submit[s], 0.5),
+                    percentile(stages.gpu[s], 0.5));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     const Clock::time_point processStart = Clock::now();
-    const int frames = argc > 1 ? std::max(5, std::atoi(argv[1])) : 60;
+    const int frames = argc > 1 ? std::max(3, std::atoi(argv[1])) : 60;
+    // "quick" as a second argument: the start view and the stages only.
+    const bool quick = argc > 2 && std::string(argv[2]) == "quick";
 
     if (!glfwInit()) {
         std::cout << "game_frame_bench: no window library (run it under Xvfb)\n";
@@ -283,7 +285,9 @@ int main(int argc, char** argv) {
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 4);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 4);
     glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-    glfwWindowHint(GLFW_SAMPLES, 4);
+    // The game's 4 samples; NUBO_BENCH_SAMPLES=0 shows what multisampling costs.
+    const char* samples = std::getenv("NUBO_BENCH_SAMPLES");
+    glfwWindowHint(GLFW_SAMPLES, samples ? std::atoi(samples) : 4);
     glfwWindowHint(GLFW_REFRESH_RATE, gameState.refreshRate);
     GLFWwindow* window = glfwCreateWindow(kWidth, kHeight, "Nubo", nullptr, nullptr);
     if (!window) {
@@ -337,6 +341,7 @@ int main(int argc, char** argv) {
     std::printf("%-24s %10s %10s %12s %14s\n", "view", "median ms", "p90 ms", "x floor", "allocs/frame");
     std::vector<Timing> timings;
     for (const View& view : views) {
+        if (quick && &view != &views[0]) break;
         placeCamera(view);
         Timing timing = timeFrames(window, game, frames);
         timings.push_back(timing);
@@ -347,7 +352,7 @@ int main(int argc, char** argv) {
     std::printf("empty frame again:       median %.1f ms, p90 %.1f ms\n", floorAfter.median, floorAfter.p90);
 
     placeCamera(views[1]);
-    const Timing door = timeDoorFrames(window, game, 10);
+    const Timing door = quick ? Timing() : timeDoorFrames(window, game, 10);
     std::printf("\nframe in which the doors move (long hall view, 10 moves): median %.1f ms, worst %.1f ms\n",
                 door.median, door.p90);
     for (uint32_t index : doorMeshes)

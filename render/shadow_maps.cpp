@@ -1,6 +1,7 @@
 #include "render/shadow_maps.h"
 
 #include <cmath>
+#include <cstring>
 
 #include <epoxy/gl.h>
 #include <glm/gtc/matrix_transform.hpp>
@@ -77,7 +78,70 @@ void drawDepthMeshes(const Model& level, const Shader& program, const glm::mat4&
     }
 }
 
+void pushWord(std::vector<uint32_t>& words, uint32_t value) { words.push_back(value); }
+
+void pushFloat(std::vector<uint32_t>& words, float value) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    words.push_back(bits);
+}
+
+void pushVec3(std::vector<uint32_t>& words, const glm::vec3& v) {
+    pushFloat(words, v.x);
+    pushFloat(words, v.y);
+    pushFloat(words, v.z);
+}
+
+// Everything that decides the texels of the shadow maps, as a list of words.
+void shadowInputs(const Shader& spotDepthShader, const Shader& pointDepthShader, const Model& model,
+                  unsigned int shadowFramebuffer, std::vector<uint32_t>& words) {
+    words.clear();
+    pushWord(words, spotDepthShader.program);
+    pushWord(words, pointDepthShader.program);
+    pushWord(words, shadowFramebuffer);
+    // The frame's rasteriser state applies to the depth passes too.
+    GLint polygonMode[2] = {GL_FILL, GL_FILL};
+    glGetIntegerv(GL_POLYGON_MODE, polygonMode);
+    GLint cullMode = GL_BACK, frontFace = GL_CCW;
+    glGetIntegerv(GL_CULL_FACE_MODE, &cullMode);
+    glGetIntegerv(GL_FRONT_FACE, &frontFace);
+    pushWord(words, static_cast<uint32_t>(polygonMode[0]));
+    pushWord(words, static_cast<uint32_t>(glIsEnabled(GL_CULL_FACE)));
+    pushWord(words, static_cast<uint32_t>(cullMode));
+    pushWord(words, static_cast<uint32_t>(frontFace));
+
+    pushWord(words, static_cast<uint32_t>(pointLights.size()));
+    for (size_t i = 0; i < pointLights.size(); ++i) {
+        pushVec3(words, pointLights[i].position);
+        pushWord(words, i < shadowMaps.pointDepthCubemaps.size() ? shadowMaps.pointDepthCubemaps[i] : 0);
+    }
+    pushWord(words, static_cast<uint32_t>(spotLights.size()));
+    for (size_t i = 0; i < spotLights.size(); ++i) {
+        pushVec3(words, spotLights[i].position);
+        pushVec3(words, spotLights[i].direction);
+        pushFloat(words, spotLights[i].shadowFov);
+        pushWord(words, i < shadowMaps.spotDepthMaps.size() ? shadowMaps.spotDepthMaps[i] : 0);
+    }
+
+    pushWord(words, static_cast<uint32_t>(model.meshes.size()));
+    for (const Mesh& mesh : model.meshes) {
+        const bool casts = !(mesh.material.opacity < 1.0f) && mesh.visible;
+        pushWord(words, casts ? 1u : 0u);
+        if (!casts) continue;
+        pushWord(words, mesh.vao);
+        pushWord(words, static_cast<uint32_t>(mesh.indices.size()));
+        pushWord(words, mesh.moved ? 1u : 0u);
+        if (mesh.moved) pushVec3(words, mesh.offset);
+    }
+}
+
+// The uniform names of the six face matrices.
+const char* const kShadowMatrixNames[6] = {"shadowMatrices[0]", "shadowMatrices[1]", "shadowMatrices[2]",
+                                           "shadowMatrices[3]", "shadowMatrices[4]", "shadowMatrices[5]"};
+
 }  // namespace
+
+void invalidateShadowMaps() { shadowMaps.renderedFrom.clear(); }
 
 void createPointShadow(const glm::vec3& position) {
     GLuint cube = 0;
@@ -120,6 +184,18 @@ void drawDepthForPoint(const Model& level, const Shader& program, const glm::mat
 
 void renderShadowMaps(const Shader& spotDepthShader, const Shader& pointDepthShader, const Model& model,
                       unsigned int shadowFramebuffer) {
+    // Rendering the level into three 2048 x 2048 cube maps is most of a frame
+    // without a GPU; the maps only change when a caster or the rasteriser
+    // state does.
+    shadowInputs(spotDepthShader, pointDepthShader, model, shadowFramebuffer, shadowMaps.scratch);
+    if (!shadowMaps.renderedFrom.empty() && shadowMaps.scratch == shadowMaps.renderedFrom) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+        return;
+    }
+    shadowMaps.renderedFrom.swap(shadowMaps.scratch);
+    ++shadowMaps.renderCount;
+
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
     glDrawBuffer(GL_NONE);
     glReadBuffer(GL_NONE);
@@ -142,8 +218,7 @@ void renderShadowMaps(const Shader& spotDepthShader, const Shader& pointDepthSha
         glClear(GL_DEPTH_BUFFER_BIT);
         pointDepthShader.setVec3("lightPos", pointLights[i].position);
         for (int face = 0; face < 6; ++face)
-            pointDepthShader.setMat4("shadowMatrices[" + std::to_string(face) + "]",
-                                     shadowMaps.pointFaceMatrices[i][face]);
+            pointDepthShader.setMat4(kShadowMatrixNames[face], shadowMaps.pointFaceMatrices[i][face]);
         drawDepthForPoint(model, pointDepthShader, glm::mat4(1.0f));
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -151,7 +226,15 @@ void renderShadowMaps(const Shader& spotDepthShader, const Shader& pointDepthSha
 
 int bindShadowMaps(const Shader& lightingShader) {
     glUseProgram(lightingShader.program);
-    const std::vector<ShadowBinding> layout = shadowUnitLayout(spotLights.size(), pointLights.size());
+    // The layout only changes with the light counts; built once, not per frame.
+    static std::vector<ShadowBinding> layout;
+    static size_t layoutSpots = 0, layoutPoints = 0;
+    if (layout.size() != spotLights.size() + pointLights.size() || layoutSpots != spotLights.size() ||
+        layoutPoints != pointLights.size()) {
+        layout = shadowUnitLayout(spotLights.size(), pointLights.size());
+        layoutSpots = spotLights.size();
+        layoutPoints = pointLights.size();
+    }
     for (const ShadowBinding& binding : layout) {
         glActiveTexture(GL_TEXTURE0 + binding.unit);
         lightingShader.setInt(binding.sampler, binding.unit);
@@ -161,8 +244,12 @@ int bindShadowMaps(const Shader& lightingShader) {
         } else {
             glBindTexture(GL_TEXTURE_2D,
                           binding.light < shadowMaps.spotDepthMaps.size() ? shadowMaps.spotDepthMaps[binding.light] : 0);
-            lightingShader.setMat4("lightSpaceMatrix[" + std::to_string(binding.light) + "]",
-                                   spotLights[binding.light].lightSpaceMatrix);
+            static const char* const kLightSpaceNames[2] = {"lightSpaceMatrix[0]", "lightSpaceMatrix[1]"};
+            if (binding.light < 2)
+                lightingShader.setMat4(kLightSpaceNames[binding.light], spotLights[binding.light].lightSpaceMatrix);
+            else
+                lightingShader.setMat4("lightSpaceMatrix[" + std::to_string(binding.light) + "]",
+                                       spotLights[binding.light].lightSpaceMatrix);
         }
     }
     return static_cast<int>(spotLights.size() + pointLights.size());

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,14 @@ struct ShadowMaps {
     std::vector<unsigned int> pointDepthCubemaps;  // i-th belongs to pointLights[i]
     std::vector<FaceMatrices> pointFaceMatrices;   // i-th group belongs to pointLights[i]
     std::vector<unsigned int> spotDepthMaps;       // i-th belongs to spotLights[i]
+
+    // Everything the maps depend on, as of their last rendering: per mesh its
+    // buffers, whether it casts (opaque and visible) and where it is drawn;
+    // the lights and their textures; the programs; the polygon mode and face
+    // culling.  While the current state equals it the maps are kept.
+    std::vector<uint32_t> renderedFrom;
+    std::vector<uint32_t> scratch;       // the current state, built every frame (keeps its capacity)
+    unsigned long renderCount = 0;       // how often the passes actually ran
 };
 
 // The one instance; filled by the light set-up at start-up, read every frame.
@@ -60,10 +69,16 @@ void createPointShadow(const glm::vec3& position);
 void createSpotShadow();
 
 // Renders every shadow map of the current lights from the model's opaque,
-// visible meshes (moved ones at their offset).  Leaves framebuffer 0 bound
+// visible meshes (moved ones at their offset).  The maps are kept from the
+// last rendering while nothing they depend on changed (no mesh displaced,
+// hidden or shown, the same polygon mode and face culling, the same lights):
+// re-rendering them would give the same texels.  Leaves framebuffer 0 bound
 // and the viewport at the map size: the caller resets it.
 void renderShadowMaps(const Shader& spotDepthShader, const Shader& pointDepthShader, const Model& model,
                       unsigned int shadowFramebuffer);
+
+// The next renderShadowMaps renders every map whatever changed.
+void invalidateShadowMaps();
 
 // The depth passes: every opaque visible mesh, culled or not.
 void drawDepthForSpot(const Model& level, const Shader& program, const glm::mat4& lightSpaceMatrix,
