@@ -104,8 +104,16 @@ void placeCamera(const View& view) {
     gameState.noClip = true;
 }
 
+// CPU seconds of the whole process, llvmpipe's threads included.
+double processCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+}
+
 struct Timing {
     double median = 0, p90 = 0;
+    double cpuMs = 0;  // process CPU time per frame: less disturbed by other loads than wall time
     long long allocationsPerFrame = 0;
 };
 
@@ -119,6 +127,7 @@ Timing timeFrames(GLFWwindow* window, GameResources& game, int frames) {
     std::vector<double> times;
     times.reserve(frames);
     long long allocationsBefore = heapAllocations.load();
+    const double cpuBefore = processCpuSeconds();
     for (int i = 0; i < frames; ++i) {
         Clock::time_point start = Clock::now();
         // What the limiter would set with the cap off: the time since the last frame.
@@ -129,6 +138,7 @@ Timing timeFrames(GLFWwindow* window, GameResources& game, int frames) {
         times.push_back(msSince(start));
     }
     Timing timing;
+    timing.cpuMs = (processCpuSeconds() - cpuBefore) * 1000.0 / frames;
     timing.allocationsPerFrame = (heapAllocations.load() - allocationsBefore) / frames;
     timing.median = percentile(times, 0.5);
     timing.p90 = percentile(times, 0.9);
@@ -277,6 +287,7 @@ int main(int argc, char** argv) {
     const int frames = argc > 1 ? std::max(3, std::atoi(argv[1])) : 60;
     // "quick" as a second argument: the start view and the stages only.
     const bool quick = argc > 2 && std::string(argv[2]) == "quick";
+    const int quickView = argc > 3 ? std::atoi(argv[3]) : 0;  // which view "quick" times, 0..3
 
     if (!glfwInit()) {
         std::cout << "game_frame_bench: no window library (run it under Xvfb)\n";
@@ -318,6 +329,8 @@ int main(int argc, char** argv) {
     GameResources game;
     buildGameResources(game);
     std::cout.rdbuf(console);
+    // NUBO_BENCH_NO_PREPASS=1 draws the scene without its depth pre-pass, for comparison.
+    if (std::getenv("NUBO_BENCH_NO_PREPASS")) game.level.depthPrepassProgram = 0;
 
     const PuzzleStation& codeStation = puzzles.stations[0];
     const View views[] = {
@@ -338,15 +351,16 @@ int main(int argc, char** argv) {
     std::printf("\nframes per view: %d (after %d warm-up frames), %d x %d, 4x MSAA, frame limiter off\n", frames,
                 kWarmUpFrames, kWidth, kHeight);
     std::printf("empty frame (clear + swap): median %.1f ms, p90 %.1f ms\n\n", floorBefore.median, floorBefore.p90);
-    std::printf("%-24s %10s %10s %12s %14s\n", "view", "median ms", "p90 ms", "x floor", "allocs/frame");
+    std::printf("%-24s %10s %10s %10s %12s %14s\n", "view", "median ms", "p90 ms", "x floor", "CPU ms/frame",
+                "allocs/frame");
     std::vector<Timing> timings;
     for (const View& view : views) {
-        if (quick && &view != &views[0]) break;
+        if (quick && &view != &views[std::min(std::max(quickView, 0), 3)]) continue;
         placeCamera(view);
         Timing timing = timeFrames(window, game, frames);
         timings.push_back(timing);
-        std::printf("%-24s %10.1f %10.1f %12.2f %14lld\n", view.name, timing.median, timing.p90,
-                    timing.median / floorBefore.median, timing.allocationsPerFrame);
+        std::printf("%-24s %10.1f %10.1f %10.1f %12.1f %14lld\n", view.name, timing.median, timing.p90,
+                    timing.median / floorBefore.median, timing.cpuMs, timing.allocationsPerFrame);
     }
     const Timing floorAfter = timeEmptyFrames(window, frames);
     std::printf("empty frame again:       median %.1f ms, p90 %.1f ms\n", floorAfter.median, floorAfter.p90);
