@@ -95,8 +95,10 @@ TEST_F(ShadowCache, KeptMapsAfterADoorMovesGiveTheFullyRenderedPicture) {
     // Station 3's effect on the doors.
     ASSERT_TRUE(displaceListedMesh(MeshList::Door, 0, glm::vec3(0, 0, 90)));
     ASSERT_TRUE(displaceListedMesh(MeshList::Door, 1, glm::vec3(0, 0, 90)));
+    const unsigned long partial = shadowMaps.partialCount;
     const std::vector<unsigned char> doorsGone = drawPicture();
     EXPECT_EQ(shadowMaps.renderCount, rendered + 1) << "a displaced mesh renders the maps again";
+    EXPECT_EQ(shadowMaps.partialCount, partial + 1) << "around the doors only";
     EXPECT_GT(differingPixels(doorsGone, doorsShut), 1000u) << "the view sees the doors go";
 
     const std::vector<unsigned char> kept = drawPicture();
@@ -147,6 +149,37 @@ TEST_F(ShadowCache, RenderedAgainExactlyWhenSomethingThatCastsChanges) {
         }
     }
     glFinish();
+}
+
+// Which texels of a light's cube map a box can reach, for a light at the
+// origin: one face's small patch, the whole map, or nothing.
+TEST(ShadowRect, CoversWhatABoxCanReachAndNothingElse) {
+    const FaceMatrices faces = pointFaceMatricesAt(glm::vec3(0.0f));
+    struct Case {
+        const char* box;
+        glm::vec3 min, max;
+        bool empty, whole;
+    };
+    const Case cases[] = {
+        {"a small box ahead of +x", {9.5f, -0.5f, -0.5f}, {10.5f, 0.5f, 0.5f}, false, false},
+        {"a box around the light", {-1, -1, -1}, {1, 1, 1}, false, true},
+        {"a box beyond the far distance", {150, -1, -1}, {151, 1, 1}, true, false},
+    };
+    for (const Case& c : cases) {
+        TexelRect rect{kShadowMapSize, kShadowMapSize, 0, 0};
+        addBoxToFaceRect(faces, c.min, c.max, rect);
+        EXPECT_EQ(rect.empty(), c.empty) << c.box;
+        if (c.empty) continue;
+        const bool whole = rect.x0 == 0 && rect.y0 == 0 && rect.x1 == kShadowMapSize && rect.y1 == kShadowMapSize;
+        EXPECT_EQ(whole, c.whole) << c.box;
+        if (c.whole) continue;
+        // Half a unit at 9.5 units is 1/19 of the face's half-width: about
+        // 54 texels either side of the centre, plus the margin.
+        EXPECT_NEAR(rect.x0, 1024 - 54 - 2, 2) << c.box;
+        EXPECT_NEAR(rect.x1, 1024 + 54 + 2, 2) << c.box;
+        EXPECT_NEAR(rect.y0, 1024 - 54 - 2, 2) << c.box;
+        EXPECT_NEAR(rect.y1, 1024 + 54 + 2, 2) << c.box;
+    }
 }
 
 }  // namespace
