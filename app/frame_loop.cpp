@@ -93,8 +93,6 @@ void buildGameResources(GameResources& game, const char* levelPath) {
 
     game.lightingShader = Shader("basicShader_vs.txt", "basicShader_fs.txt");
     uploadLightUniforms(game.lightingShader);
-    game.sceneDepthShader = Shader("basicShader_vs.txt", "scene_depth_fs.txt");
-    game.level.depthPrepassProgram = game.sceneDepthShader.program;
 
     game.spotDepthShader = Shader("depth_vs.txt", "depth_fs.txt");
     game.pointDepthShader = Shader("omni_depth_vs.txt", "omni_depth_fs.txt", "omni_depth_gs.txt", false);

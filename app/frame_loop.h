@@ -22,7 +22,6 @@ struct GameResources {
     Shader particleUpdateShader;
     Shader particleRenderShader;
     Shader textShader;
-    Shader sceneDepthShader;  // the scene pass's depth pre-pass (level.depthPrepassProgram)
     unsigned int shadowFramebuffer = 0;
     PostProcess post;
     Model level;  // empty when the level file cannot be imported

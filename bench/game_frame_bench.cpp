@@ -329,8 +329,6 @@ int main(int argc, char** argv) {
     GameResources game;
     buildGameResources(game);
     std::cout.rdbuf(console);
-    // NUBO_BENCH_NO_PREPASS=1 draws the scene without its depth pre-pass, for comparison.
-    if (std::getenv("NUBO_BENCH_NO_PREPASS")) game.level.depthPrepassProgram = 0;
 
     const PuzzleStation& codeStation = puzzles.stations[0];
     const View views[] = {

@@ -1,7 +1,6 @@
 // The scene pass: every mesh with its material uniforms, opaque first.
 #include <epoxy/gl.h>
 #include <glm/gtc/matrix_transform.hpp>
-#include <glm/gtc/type_ptr.hpp>
 
 #include "render/shader.h"
 #include "scene/model.h"
@@ -19,25 +18,6 @@ void drawPlaced(const Shader& shader, const Mesh& mesh, const std::vector<Textur
     shader.setMat4("model", glm::translate(model, mesh.offset));
     mesh.drawMesh(shader, textures, firstUnit);
     shader.setMat4("model", model);
-}
-
-// The opaque meshes' depth alone, with the scene's matrices, and every
-// sample they reach marked 0 in the stencil buffer.
-void drawOpaqueDepth(unsigned int program, const std::vector<Mesh>& meshes, const glm::mat4& viewProjection,
-                     const glm::mat4& model) {
-    glUseProgram(program);
-    const GLint viewProjectionAt = glGetUniformLocation(program, "viewProjection");
-    const GLint modelAt = glGetUniformLocation(program, "model");
-    glUniformMatrix4fv(viewProjectionAt, 1, GL_FALSE, glm::value_ptr(viewProjection));
-    glUniformMatrix4fv(modelAt, 1, GL_FALSE, glm::value_ptr(model));
-    for (const Mesh& mesh : meshes) {
-        if (mesh.material.opacity < 1 || !mesh.visible || mesh.culled) continue;
-        if (mesh.moved) glUniformMatrix4fv(modelAt, 1, GL_FALSE, glm::value_ptr(glm::translate(model, mesh.offset)));
-        glBindVertexArray(mesh.vao);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mesh.indices.size()), GL_UNSIGNED_INT, nullptr);
-        if (mesh.moved) glUniformMatrix4fv(modelAt, 1, GL_FALSE, glm::value_ptr(model));
-    }
-    glBindVertexArray(0);
 }
 
 }  // namespace
@@ -91,29 +71,6 @@ void Mesh::drawMesh(const Shader& shader, const std::vector<TextureRef>& texture
 
 void Model::drawScene(const Shader& shader, const glm::mat4& viewProjection, const glm::vec3& viewPos,
                       glm::mat4 model, int firstUnit) const {
-    // Without a GPU the lighting program is most of the scene's cost, and
-    // the level seen from inside overlaps itself many times over.  The depth
-    // pre-pass finds the nearest opaque surface of every sample first; the
-    // lit pass then shades only fragments at exactly that depth.  Where
-    // surfaces tie, the plain pass keeps the first drawn (the depth test is
-    // GL_LESS); the stencil count keeps the first one here as well.
-    const bool prepass = depthPrepassProgram != 0;
-    GLint depthFunc = GL_LESS;
-    if (prepass) {
-        glGetIntegerv(GL_DEPTH_FUNC, &depthFunc);
-        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-        glEnable(GL_STENCIL_TEST);
-        glStencilMask(0xFF);
-        glStencilFunc(GL_ALWAYS, 0, 0xFF);
-        glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
-        drawOpaqueDepth(depthPrepassProgram, meshes, viewProjection, model);
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        glDepthFunc(GL_EQUAL);
-        glDepthMask(GL_FALSE);
-        glStencilFunc(GL_EQUAL, 0, 0xFF);
-        glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
-    }
-
     glUseProgram(shader.program);
     shader.setMat4("viewProjection", viewProjection);
     shader.setMat4("model", model);
@@ -122,12 +79,6 @@ void Model::drawScene(const Shader& shader, const glm::mat4& viewProjection, con
 
     for (const Mesh& mesh : meshes)
         if (!(mesh.material.opacity < 1)) drawPlaced(shader, mesh, textures, model, firstUnit);
-
-    if (prepass) {
-        glDepthFunc(static_cast<GLenum>(depthFunc));
-        glDepthMask(GL_TRUE);
-        glDisable(GL_STENCIL_TEST);
-    }
 
     // Blending itself stays enabled from start-up; depth state is untouched.
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

@@ -93,11 +93,6 @@ public:
     bool useBsp = true;                    // B: order transparent quads by the tree
     LevelActor* levelActor = nullptr;      // static actor carrying every collision shape
     std::unique_ptr<BspNode> bspRoot;      // null when there is no splitter quad
-    // Depth-only program for the scene pass (the scene's vertex stage and an
-    // empty fragment stage); 0 = none.  With it drawScene first lays down the
-    // opaque meshes' depth, so that the lighting program runs once per pixel
-    // instead of once per overlapping surface; the picture is the same.
-    unsigned int depthPrepassProgram = 0;
 
     // An empty model without a physics actor (meshes may be added by hand).
     Model() = default;
