@@ -1,5 +1,7 @@
 #include "app/overlay.h"
 
+#include <cstdio>
+
 #include <epoxy/gl.h>
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -20,25 +22,50 @@ const char* const kHelpLines[11] = {
     "B - BSP ON/OFF ",
 };
 
-std::vector<OverlayLine> overlayLines(const GameState& state) {
-    std::vector<OverlayLine> lines;
+namespace {
+
+// Sets the next line of lines (count of them in use so far), reusing an
+// entry that is already there.
+void setLine(std::vector<OverlayLine>& lines, size_t& count, OverlayFont font, const char* text, float x, float y,
+             float scale, glm::vec3 color) {
+    if (count == lines.size()) lines.push_back({font, std::string(), x, y, scale, color});
+    OverlayLine& line = lines[count++];
+    line.font = font;
+    line.text.assign(text);
+    line.x = x;
+    line.y = y;
+    line.scale = scale;
+    line.color = color;
+}
+
+}  // namespace
+
+void overlayLines(const GameState& state, std::vector<OverlayLine>& lines) {
+    size_t count = 0;
     if (state.showFrameTime) {
         // The frame-rate cap, not a measurement.
-        lines.push_back({OverlayFont::FrameRate, std::to_string(state.refreshRate) + " FPS", 25.0f,
-                         25.0f, 0.5f, glm::vec3(0.5f, 0.8f, 0.2f)});
+        char text[32];
+        std::snprintf(text, sizeof text, "%d FPS", state.refreshRate);
+        setLine(lines, count, OverlayFont::FrameRate, text, 25.0f, 25.0f, 0.5f, glm::vec3(0.5f, 0.8f, 0.2f));
     }
     if (state.showHelp) {
         float x = state.windowWidth / 6;
         float top = static_cast<float>(static_cast<double>(state.windowHeight) / 1.4);
         for (int i = 0; i < 11; ++i)
-            lines.push_back({OverlayFont::Help, kHelpLines[i], x, top - 50.0f * i, 1.0f,
-                             glm::vec3(0.9f, 0.9f, 0.9f)});
+            setLine(lines, count, OverlayFont::Help, kHelpLines[i], x, top - 50.0f * i, 1.0f,
+                    glm::vec3(0.9f, 0.9f, 0.9f));
     }
     float messageY = static_cast<float>(static_cast<double>(state.windowHeight) / 1.5);
-    lines.push_back({OverlayFont::Message, state.statusMessage, state.windowWidth * 0.5f, messageY,
-                     1.5f, glm::vec3(0.8f, 0.2f, 0.2f)});
-    lines.push_back({OverlayFont::Message, state.bannerMessage, state.windowWidth / 90, messageY,
-                     2.5f, glm::vec3(0.9f, 0.9f, 0.9f)});
+    setLine(lines, count, OverlayFont::Message, state.statusMessage.c_str(), state.windowWidth * 0.5f, messageY,
+            1.5f, glm::vec3(0.8f, 0.2f, 0.2f));
+    setLine(lines, count, OverlayFont::Message, state.bannerMessage.c_str(), state.windowWidth / 90, messageY,
+            2.5f, glm::vec3(0.9f, 0.9f, 0.9f));
+    lines.resize(count);
+}
+
+std::vector<OverlayLine> overlayLines(const GameState& state) {
+    std::vector<OverlayLine> lines;
+    overlayLines(state, lines);
     return lines;
 }
 
@@ -47,7 +74,9 @@ void drawOverlay(const Shader& textShader, TextRenderer& frameRateText, TextRend
     glUseProgram(textShader.program);
     textShader.setMat4("projection",
                        glm::ortho(0.0f, gameState.windowWidth, 0.0f, gameState.windowHeight, -1.0f, 1.0f));
-    for (const OverlayLine& line : overlayLines(gameState)) {
+    static std::vector<OverlayLine> lines;  // kept between frames with its strings' storage
+    overlayLines(gameState, lines);
+    for (const OverlayLine& line : lines) {
         TextRenderer& renderer = line.font == OverlayFont::FrameRate ? frameRateText
                                  : line.font == OverlayFont::Help    ? helpText
                                                                      : messageText;

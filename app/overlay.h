@@ -32,6 +32,9 @@ extern const char* const kHelpLines[11];
 // Every line the overlay draws for this state, in drawing order.  The two
 // message lines are always listed, even when empty (they then draw nothing).
 std::vector<OverlayLine> overlayLines(const GameState& state);
+// The same into lines, reusing its entries and their strings' storage, so
+// that drawing the overlay every frame allocates nothing once warmed up.
+void overlayLines(const GameState& state, std::vector<OverlayLine>& lines);
 
 // Draws the overlay for gameState with the text program and the three text
 // renderers made at start-up.  Sets the program's "projection" to the pixel

@@ -41,6 +41,10 @@ void drawBrightnessOverlay(const PostProcess& post, const Shader& brightnessShad
     glUseProgram(brightnessShader.program);
     brightnessShader.setFloat("brightness", gameState.brightness);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    // At brightness 0 the blend leaves every pixel exactly as it was, and a
+    // full-screen blended quad at 4x multisampling costs a renderer without a
+    // GPU over 10 ms: skip the draw, keep the state it would leave.
+    if (gameState.brightness == 0.0f) return;
     glBindVertexArray(post.quadVAO);
     glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
     glBindVertexArray(0);

@@ -98,23 +98,30 @@ void Shader::checkErrors(unsigned int object, const std::string& stage) const {
     }
 }
 
-void Shader::setFloat(const std::string& name, float value) const {
-    glUniform1f(glGetUniformLocation(program, name.c_str()), value);
-}
+void Shader::setFloat(const std::string& name, float value) const { setFloat(name.c_str(), value); }
 
-void Shader::setInt(const std::string& name, int value) const {
-    glUniform1i(glGetUniformLocation(program, name.c_str()), value);
-}
+void Shader::setInt(const std::string& name, int value) const { setInt(name.c_str(), value); }
 
-void Shader::setVec3(const std::string& name, const float* value) const {
-    glUniform3fv(glGetUniformLocation(program, name.c_str()), 1, value);
-}
+void Shader::setVec3(const std::string& name, const float* value) const { setVec3(name.c_str(), value); }
 
 void Shader::setVec3(const std::string& name, const glm::vec3& value) const {
-    setVec3(name, glm::value_ptr(value));
+    setVec3(name.c_str(), glm::value_ptr(value));
 }
 
-void Shader::setMat4(const std::string& name, const glm::mat4& value) const {
-    glUniformMatrix4fv(glGetUniformLocation(program, name.c_str()), 1, GL_FALSE,
-                       glm::value_ptr(value));
+void Shader::setMat4(const std::string& name, const glm::mat4& value) const { setMat4(name.c_str(), value); }
+
+void Shader::setFloat(const char* name, float value) const {
+    glUniform1f(glGetUniformLocation(program, name), value);
+}
+
+void Shader::setInt(const char* name, int value) const { glUniform1i(glGetUniformLocation(program, name), value); }
+
+void Shader::setVec3(const char* name, const float* value) const {
+    glUniform3fv(glGetUniformLocation(program, name), 1, value);
+}
+
+void Shader::setVec3(const char* name, const glm::vec3& value) const { setVec3(name, glm::value_ptr(value)); }
+
+void Shader::setMat4(const char* name, const glm::mat4& value) const {
+    glUniformMatrix4fv(glGetUniformLocation(program, name), 1, GL_FALSE, glm::value_ptr(value));
 }

@@ -28,4 +28,11 @@ public:
     void setVec3(const std::string& name, const float* value) const;
     void setVec3(const std::string& name, const glm::vec3& value) const;
     void setMat4(const std::string& name, const glm::mat4& value) const;
+    // The same for names given as C strings: no string is built per call,
+    // so a frame's hundreds of uniform sets allocate nothing.
+    void setFloat(const char* name, float value) const;
+    void setInt(const char* name, int value) const;
+    void setVec3(const char* name, const float* value) const;
+    void setVec3(const char* name, const glm::vec3& value) const;
+    void setMat4(const char* name, const glm::mat4& value) const;
 };

@@ -1,6 +1,8 @@
 #include "render/shadow_maps.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <epoxy/gl.h>
 #include <glm/gtc/matrix_transform.hpp>
@@ -77,7 +79,147 @@ void drawDepthMeshes(const Model& level, const Shader& program, const glm::mat4&
     }
 }
 
+void pushWord(std::vector<uint32_t>& words, uint32_t value) { words.push_back(value); }
+
+void pushFloat(std::vector<uint32_t>& words, float value) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    words.push_back(bits);
+}
+
+void pushVec3(std::vector<uint32_t>& words, const glm::vec3& v) {
+    pushFloat(words, v.x);
+    pushFloat(words, v.y);
+    pushFloat(words, v.z);
+}
+
+// Everything that decides the texels of the shadow maps, as a list of words.
+void shadowInputs(const Shader& spotDepthShader, const Shader& pointDepthShader, const Model& model,
+                  unsigned int shadowFramebuffer, std::vector<uint32_t>& words) {
+    words.clear();
+    pushWord(words, spotDepthShader.program);
+    pushWord(words, pointDepthShader.program);
+    pushWord(words, shadowFramebuffer);
+    // The frame's rasteriser state applies to the depth passes too.
+    GLint polygonMode[2] = {GL_FILL, GL_FILL};
+    glGetIntegerv(GL_POLYGON_MODE, polygonMode);
+    GLint cullMode = GL_BACK, frontFace = GL_CCW;
+    glGetIntegerv(GL_CULL_FACE_MODE, &cullMode);
+    glGetIntegerv(GL_FRONT_FACE, &frontFace);
+    pushWord(words, static_cast<uint32_t>(polygonMode[0]));
+    pushWord(words, static_cast<uint32_t>(glIsEnabled(GL_CULL_FACE)));
+    pushWord(words, static_cast<uint32_t>(cullMode));
+    pushWord(words, static_cast<uint32_t>(frontFace));
+
+    pushWord(words, static_cast<uint32_t>(pointLights.size()));
+    for (size_t i = 0; i < pointLights.size(); ++i) {
+        pushVec3(words, pointLights[i].position);
+        pushWord(words, i < shadowMaps.pointDepthCubemaps.size() ? shadowMaps.pointDepthCubemaps[i] : 0);
+    }
+    pushWord(words, static_cast<uint32_t>(spotLights.size()));
+    for (size_t i = 0; i < spotLights.size(); ++i) {
+        pushVec3(words, spotLights[i].position);
+        pushVec3(words, spotLights[i].direction);
+        pushFloat(words, spotLights[i].shadowFov);
+        pushWord(words, i < shadowMaps.spotDepthMaps.size() ? shadowMaps.spotDepthMaps[i] : 0);
+    }
+
+    pushWord(words, static_cast<uint32_t>(model.meshes.size()));
+}
+
+void casterRecords(const Model& model, std::vector<CasterRecord>& records) {
+    records.resize(model.meshes.size());
+    for (size_t i = 0; i < model.meshes.size(); ++i) {
+        const Mesh& mesh = model.meshes[i];
+        CasterRecord& r = records[i];
+        r.casts = !(mesh.material.opacity < 1.0f) && mesh.visible;
+        r.moved = mesh.moved;
+        r.vao = mesh.vao;
+        r.indexCount = static_cast<uint32_t>(mesh.indices.size());
+        r.offset = mesh.offset;
+        r.boundsMin = mesh.boundsMin;
+        r.boundsMax = mesh.boundsMax;
+    }
+}
+
+// The texels of one point light's map that the changed casters can touch.
+TexelRect changedRect(const FaceMatrices& faces, const std::vector<CasterRecord>& before,
+                      const std::vector<CasterRecord>& now) {
+    TexelRect rect{kShadowMapSize, kShadowMapSize, 0, 0};
+    for (size_t i = 0; i < now.size(); ++i) {
+        if (before[i] == now[i]) continue;
+        for (const CasterRecord* r : {&before[i], &now[i]}) {
+            if (!r->casts) continue;
+            const glm::vec3 shift = r->moved ? r->offset : glm::vec3(0.0f);
+            addBoxToFaceRect(faces, r->boundsMin + shift, r->boundsMax + shift, rect);
+        }
+    }
+    return rect;
+}
+
+// The uniform names of the six face matrices.
+const char* const kShadowMatrixNames[6] = {"shadowMatrices[0]", "shadowMatrices[1]", "shadowMatrices[2]",
+                                           "shadowMatrices[3]", "shadowMatrices[4]", "shadowMatrices[5]"};
+
 }  // namespace
+
+void invalidateShadowMaps() {
+    shadowMaps.renderedFrom.clear();
+    shadowMaps.castersFrom.clear();
+}
+
+void addBoxToFaceRect(const FaceMatrices& faces, const glm::vec3& boxMin, const glm::vec3& boxMax, TexelRect& rect) {
+    const TexelRect whole{0, 0, kShadowMapSize, kShadowMapSize};
+    for (const glm::mat4& face : faces) {
+        glm::vec4 corners[8];
+        for (int c = 0; c < 8; ++c) {
+            const glm::vec3 p((c & 1) ? boxMax.x : boxMin.x, (c & 2) ? boxMax.y : boxMin.y,
+                              (c & 4) ? boxMax.z : boxMin.z);
+            corners[c] = face * glm::vec4(p, 1.0f);
+        }
+        // Wholly beyond one plane of the face's frustum: nothing lands here.
+        bool outside = false;
+        for (int axis = 0; axis < 3 && !outside; ++axis) {
+            bool above = true, below = true;
+            for (const glm::vec4& c : corners) {
+                above = above && c[axis] > c.w;
+                below = below && c[axis] < -c.w;
+            }
+            outside = above || below;
+        }
+        if (outside) continue;
+        float minX = 1, minY = 1, maxX = -1, maxY = -1;
+        bool behind = false;
+        for (const glm::vec4& c : corners) {
+            if (!(c.w > 1e-4f)) {
+                behind = true;
+                break;
+            }
+            minX = std::min(minX, c.x / c.w);
+            maxX = std::max(maxX, c.x / c.w);
+            minY = std::min(minY, c.y / c.w);
+            maxY = std::max(maxY, c.y / c.w);
+        }
+        TexelRect faceRect = whole;
+        if (!behind) {
+            // The projected corners bound the projected box; two texels of
+            // margin cover the rasteriser's rounding and wide lines.
+            auto texel = [](float ndc) { return (glm::clamp(ndc, -1.0f, 1.0f) + 1.0f) * 0.5f * kShadowMapSize; };
+            faceRect.x0 = std::max(0, static_cast<int>(std::floor(texel(minX))) - 2);
+            faceRect.y0 = std::max(0, static_cast<int>(std::floor(texel(minY))) - 2);
+            faceRect.x1 = std::min(kShadowMapSize, static_cast<int>(std::ceil(texel(maxX))) + 2);
+            faceRect.y1 = std::min(kShadowMapSize, static_cast<int>(std::ceil(texel(maxY))) + 2);
+        }
+        if (rect.empty()) {
+            rect = faceRect;
+        } else {
+            rect.x0 = std::min(rect.x0, faceRect.x0);
+            rect.y0 = std::min(rect.y0, faceRect.y0);
+            rect.x1 = std::max(rect.x1, faceRect.x1);
+            rect.y1 = std::max(rect.y1, faceRect.y1);
+        }
+    }
+}
 
 void createPointShadow(const glm::vec3& position) {
     GLuint cube = 0;
@@ -120,10 +262,52 @@ void drawDepthForPoint(const Model& level, const Shader& program, const glm::mat
 
 void renderShadowMaps(const Shader& spotDepthShader, const Shader& pointDepthShader, const Model& model,
                       unsigned int shadowFramebuffer) {
+    // Rendering the level into three 2048 x 2048 cube maps is most of a frame
+    // without a GPU; the maps only change when a caster or the rasteriser
+    // state does.
+    shadowInputs(spotDepthShader, pointDepthShader, model, shadowFramebuffer, shadowMaps.scratch);
+    casterRecords(model, shadowMaps.casterScratch);
+    const bool sameSetUp = !shadowMaps.renderedFrom.empty() && shadowMaps.scratch == shadowMaps.renderedFrom &&
+                           shadowMaps.castersFrom.size() == shadowMaps.casterScratch.size();
+    if (sameSetUp && shadowMaps.casterScratch == shadowMaps.castersFrom) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+        return;
+    }
+    ++shadowMaps.renderCount;
+
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
     glDrawBuffer(GL_NONE);
     glReadBuffer(GL_NONE);
     glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+
+    // Only casters moved, appeared or went: a door opening touches a small
+    // part of each cube map, and redrawing everything there (and nowhere
+    // else) gives exactly the texels of a full pass.
+    if (sameSetUp && spotLights.empty()) {
+        ++shadowMaps.partialCount;
+        glUseProgram(pointDepthShader.program);
+        pointDepthShader.setFloat("far_plane", kShadowFarPlane);
+        glEnable(GL_SCISSOR_TEST);
+        for (size_t i = 0; i < pointLights.size() && i < shadowMaps.pointDepthCubemaps.size(); ++i) {
+            const TexelRect rect =
+                changedRect(shadowMaps.pointFaceMatrices[i], shadowMaps.castersFrom, shadowMaps.casterScratch);
+            if (rect.empty()) continue;
+            glScissor(rect.x0, rect.y0, rect.x1 - rect.x0, rect.y1 - rect.y0);
+            glFramebufferTexture(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, shadowMaps.pointDepthCubemaps[i], 0);
+            glClear(GL_DEPTH_BUFFER_BIT);
+            pointDepthShader.setVec3("lightPos", pointLights[i].position);
+            for (int face = 0; face < 6; ++face)
+                pointDepthShader.setMat4(kShadowMatrixNames[face], shadowMaps.pointFaceMatrices[i][face]);
+            drawDepthForPoint(model, pointDepthShader, glm::mat4(1.0f));
+        }
+        glDisable(GL_SCISSOR_TEST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        shadowMaps.castersFrom.swap(shadowMaps.casterScratch);
+        return;
+    }
+    shadowMaps.renderedFrom.swap(shadowMaps.scratch);
+    shadowMaps.castersFrom.swap(shadowMaps.casterScratch);
 
     for (size_t i = 0; i < spotLights.size() && i < shadowMaps.spotDepthMaps.size(); ++i) {
         SpotLight& light = spotLights[i];
@@ -142,8 +326,7 @@ void renderShadowMaps(const Shader& spotDepthShader, const Shader& pointDepthSha
         glClear(GL_DEPTH_BUFFER_BIT);
         pointDepthShader.setVec3("lightPos", pointLights[i].position);
         for (int face = 0; face < 6; ++face)
-            pointDepthShader.setMat4("shadowMatrices[" + std::to_string(face) + "]",
-                                     shadowMaps.pointFaceMatrices[i][face]);
+            pointDepthShader.setMat4(kShadowMatrixNames[face], shadowMaps.pointFaceMatrices[i][face]);
         drawDepthForPoint(model, pointDepthShader, glm::mat4(1.0f));
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -151,7 +334,15 @@ void renderShadowMaps(const Shader& spotDepthShader, const Shader& pointDepthSha
 
 int bindShadowMaps(const Shader& lightingShader) {
     glUseProgram(lightingShader.program);
-    const std::vector<ShadowBinding> layout = shadowUnitLayout(spotLights.size(), pointLights.size());
+    // The layout only changes with the light counts; built once, not per frame.
+    static std::vector<ShadowBinding> layout;
+    static size_t layoutSpots = 0, layoutPoints = 0;
+    if (layout.size() != spotLights.size() + pointLights.size() || layoutSpots != spotLights.size() ||
+        layoutPoints != pointLights.size()) {
+        layout = shadowUnitLayout(spotLights.size(), pointLights.size());
+        layoutSpots = spotLights.size();
+        layoutPoints = pointLights.size();
+    }
     for (const ShadowBinding& binding : layout) {
         glActiveTexture(GL_TEXTURE0 + binding.unit);
         lightingShader.setInt(binding.sampler, binding.unit);
@@ -161,8 +352,12 @@ int bindShadowMaps(const Shader& lightingShader) {
         } else {
             glBindTexture(GL_TEXTURE_2D,
                           binding.light < shadowMaps.spotDepthMaps.size() ? shadowMaps.spotDepthMaps[binding.light] : 0);
-            lightingShader.setMat4("lightSpaceMatrix[" + std::to_string(binding.light) + "]",
-                                   spotLights[binding.light].lightSpaceMatrix);
+            static const char* const kLightSpaceNames[2] = {"lightSpaceMatrix[0]", "lightSpaceMatrix[1]"};
+            if (binding.light < 2)
+                lightingShader.setMat4(kLightSpaceNames[binding.light], spotLights[binding.light].lightSpaceMatrix);
+            else
+                lightingShader.setMat4("lightSpaceMatrix[" + std::to_string(binding.light) + "]",
+                                       spotLights[binding.light].lightSpaceMatrix);
         }
     }
     return static_cast<int>(spotLights.size() + pointLights.size());

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -26,10 +27,52 @@ constexpr float kSpotShadowNear = 0.5f;     // world units
 
 using FaceMatrices = std::array<glm::mat4, 6>;  // +X, -X, +Y, -Y, +Z, -Z
 
+// What a mesh contributes to the shadow maps.
+struct CasterRecord {
+    bool casts = false;                    // opaque and visible
+    bool moved = false;
+    unsigned int vao = 0;
+    uint32_t indexCount = 0;
+    glm::vec3 offset = glm::vec3(0.0f);    // where it is drawn, when moved
+    glm::vec3 boundsMin = glm::vec3(0.0f); // its box as imported
+    glm::vec3 boundsMax = glm::vec3(0.0f);
+
+    bool operator==(const CasterRecord& o) const {
+        if (casts != o.casts) return false;
+        if (!casts) return true;
+        return moved == o.moved && vao == o.vao && indexCount == o.indexCount && boundsMin == o.boundsMin &&
+               boundsMax == o.boundsMax && (!moved || offset == o.offset);
+    }
+    bool operator!=(const CasterRecord& o) const { return !(*this == o); }
+};
+
+// A rectangle of shadow-map texels, [x0, x1) x [y0, y1); empty when x0 >= x1.
+struct TexelRect {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x0 >= x1 || y0 >= y1; }
+};
+
+// Grows rect (in every cube face: the faces share one scissor) by the texels
+// that a world box can cover in any of the six faces, with a margin of two
+// texels; a face the box cannot reach adds nothing, a box reaching behind a
+// face's eye adds the whole map.
+void addBoxToFaceRect(const FaceMatrices& faces, const glm::vec3& boxMin, const glm::vec3& boxMax, TexelRect& rect);
+
 struct ShadowMaps {
     std::vector<unsigned int> pointDepthCubemaps;  // i-th belongs to pointLights[i]
     std::vector<FaceMatrices> pointFaceMatrices;   // i-th group belongs to pointLights[i]
     std::vector<unsigned int> spotDepthMaps;       // i-th belongs to spotLights[i]
+
+    // Everything the maps depend on, as of their last rendering: per mesh its
+    // buffers, whether it casts (opaque and visible) and where it is drawn;
+    // the lights and their textures; the programs; the polygon mode and face
+    // culling.  While the current state equals it the maps are kept.
+    std::vector<uint32_t> renderedFrom;  // lights, programs, rasteriser state
+    std::vector<uint32_t> scratch;       // the current state, built every frame (keeps its capacity)
+    std::vector<CasterRecord> castersFrom;  // per mesh, as last rendered
+    std::vector<CasterRecord> casterScratch;
+    unsigned long renderCount = 0;       // how often the maps were brought up to date
+    unsigned long partialCount = 0;      // of those, how often only a region around moved meshes
 };
 
 // The one instance; filled by the light set-up at start-up, read every frame.
@@ -60,10 +103,19 @@ void createPointShadow(const glm::vec3& position);
 void createSpotShadow();
 
 // Renders every shadow map of the current lights from the model's opaque,
-// visible meshes (moved ones at their offset).  Leaves framebuffer 0 bound
+// visible meshes (moved ones at their offset).  The maps are kept from the
+// last rendering while nothing they depend on changed (no mesh displaced,
+// hidden or shown, the same polygon mode and face culling, the same lights):
+// re-rendering them would give the same texels.  When only meshes changed,
+// each cube map is cleared and redrawn, with every caster, just inside the
+// scissor rectangle the changed meshes' old and new boxes cover: texels
+// outside it cannot have changed.  Leaves framebuffer 0 bound
 // and the viewport at the map size: the caller resets it.
 void renderShadowMaps(const Shader& spotDepthShader, const Shader& pointDepthShader, const Model& model,
                       unsigned int shadowFramebuffer);
+
+// The next renderShadowMaps renders every map whatever changed.
+void invalidateShadowMaps();
 
 // The depth passes: every opaque visible mesh, culled or not.
 void drawDepthForSpot(const Model& level, const Shader& program, const glm::mat4& lightSpaceMatrix,

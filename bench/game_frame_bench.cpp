@@ -1,0 +1,389 @@
+// The game's own frame on the real level, timed view by view: the start-up
+// and the frame code of the game (buildGameResources, renderFrame) in a
+// window with the game's hints, the frame limiter off.
+//
+// Prints, for each view, the median and 90th-percentile wall time of a whole
+// frame (renderFrame, swap, glFinish) next to the empty-frame floor (clear
+// and swap at the same size and sample count) measured in the same run; the
+// frame in which a door moves; per-stage times; start-up time to the first
+// frame; peak resident memory; and heap allocations (operator new) per
+// steady-state frame.
+//
+// Run under Xvfb: xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/game_frame_bench
+// Optional arguments: frames timed per view (default 60), then "quick" for
+// the start view and the stages alone.
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <new>
+#include <string>
+#include <vector>
+
+#include <epoxy/gl.h>
+#include <GLFW/glfw3.h>
+#include <glm/glm.hpp>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include "app/frame_loop.h"
+#include "app/game_state.h"
+#include "app/overlay.h"
+#include "game/puzzle_stations.h"
+#include "physics/movable_meshes.h"
+#include "physics/physics_world.h"
+#include "render/camera.h"
+#include "render/lights.h"
+#include "render/math.h"
+#include "render/shadow_maps.h"
+
+// ---------------------------------------------------------------------------
+// Allocation hook: every operator new of the program is counted.  The GL
+// driver allocates with malloc and is not counted; what is left is the
+// game's own C++ code (and the standard library it calls).
+namespace {
+std::atomic<long long> heapAllocations{0};
+}
+
+void* operator new(std::size_t size) {
+    heapAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    heapAllocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size ? size : 1);
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+constexpr int kWidth = 1000;
+constexpr int kHeight = 800;
+constexpr int kWarmUpFrames = 5;
+
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double percentile(std::vector<double> values, double fraction) {
+    if (values.empty()) return 0.0;
+    std::sort(values.begin(), values.end());
+    size_t index = static_cast<size_t>(fraction * static_cast<double>(values.size() - 1) + 0.5);
+    return values[std::min(index, values.size() - 1)];
+}
+
+long peakResidentMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;  // kilobytes on Linux
+}
+
+// A fixed eye: the camera locked looking along direction, no-clip so that the
+// movement step leaves it where it is.
+struct View {
+    const char* name;
+    glm::vec3 position;
+    glm::vec3 direction;
+};
+
+void placeCamera(const View& view) {
+    camera = Camera();
+    camera.position = view.position;
+    camera.forward = glm::normalize(view.direction);
+    camera.locked = true;
+    gameState.noClip = true;
+}
+
+// CPU seconds of the whole process, llvmpipe's threads included.
+double processCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+}
+
+struct Timing {
+    double median = 0, p90 = 0;
+    double cpuMs = 0;  // process CPU time per frame: less disturbed by other loads than wall time
+    long long allocationsPerFrame = 0;
+};
+
+Timing timeFrames(GLFWwindow* window, GameResources& game, int frames) {
+    for (int i = 0; i < kWarmUpFrames; ++i) {
+        gameState.deltaTime = 1.0f / 60.0f;
+        renderFrame(game);
+        glfwSwapBuffers(window);
+        glFinish();
+    }
+    std::vector<double> times;
+    times.reserve(frames);
+    long long allocationsBefore = heapAllocations.load();
+    const double cpuBefore = processCpuSeconds();
+    for (int i = 0; i < frames; ++i) {
+        Clock::time_point start = Clock::now();
+        // What the limiter would set with the cap off: the time since the last frame.
+        gameState.deltaTime = 1.0f / 60.0f;
+        renderFrame(game);
+        glfwSwapBuffers(window);
+        glFinish();
+        times.push_back(msSince(start));
+    }
+    Timing timing;
+    timing.cpuMs = (processCpuSeconds() - cpuBefore) * 1000.0 / frames;
+    timing.allocationsPerFrame = (heapAllocations.load() - allocationsBefore) / frames;
+    timing.median = percentile(times, 0.5);
+    timing.p90 = percentile(times, 0.9);
+    return timing;
+}
+
+Timing timeEmptyFrames(GLFWwindow* window, int frames) {
+    std::vector<double> times;
+    for (int i = 0; i < frames + kWarmUpFrames; ++i) {
+        Clock::time_point start = Clock::now();
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, kWidth, kHeight);
+        glClearColor(0.05f, 0.05f, 0.05f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glfwSwapBuffers(window);
+        glFinish();
+        if (i >= kWarmUpFrames) times.push_back(msSince(start));
+    }
+    Timing timing;
+    timing.median = percentile(times, 0.5);
+    timing.p90 = percentile(times, 0.9);
+    return timing;
+}
+
+// Frames in which a door moves: the two door meshes go away (as station 3
+// does) and come back, one move per frame.  Returns the median and worst.
+Timing timeDoorFrames(GLFWwindow* window, GameResources& game, int moves) {
+    std::vector<double> times;
+    Model& level = game.level;
+    for (int i = 0; i < moves; ++i) {
+        glm::vec3 offset = i % 2 == 0 ? glm::vec3(0, 0, 90) : glm::vec3(0.0f);
+        Clock::time_point start = Clock::now();
+        for (uint32_t index : doorMeshes)
+            if (index < level.meshes.size()) displaceMesh(level.meshes[index], offset);
+        gameState.deltaTime = 1.0f / 60.0f;
+        renderFrame(game);
+        glfwSwapBuffers(window);
+        glFinish();
+        times.push_back(msSince(start));
+    }
+    Timing timing;
+    timing.median = percentile(times, 0.5);
+    timing.p90 = *std::max_element(times.begin(), times.end());
+    return timing;
+}
+
+// ---------------------------------------------------------------------------
+// Per-stage timings: the steps of renderFrame one by one, each closed by
+// glFinish (wall time) and wrapped in a GL_TIME_ELAPSED query.
+struct StageClock {
+    GLuint queries[16] = {};
+    std::vector<double> wall[16];
+    const char* names[16] = {};
+    int count = 0;
+    int current = 0;
+    Clock::time_point start;
+
+    void begin(const char* name) {
+        if (queries[0] == 0) glGenQueries(16, queries);
+        names[current] = name;
+        start = Clock::now();
+        glBeginQuery(GL_TIME_ELAPSED, queries[current]);
+    }
+    std::vector<double> submit[16];
+    void end() {
+        glEndQuery(GL_TIME_ELAPSED);
+        submit[current].push_back(msSince(start));
+        glFinish();
+        wall[current].push_back(msSince(start));
+        ++current;
+        count = std::max(count, current);
+    }
+    std::vector<double> gpu[16];
+    void collect() {
+        for (int i = 0; i < current; ++i) {
+            GLuint64 ns = 0;
+            glGetQueryObjectui64v(queries[i], GL_QUERY_RESULT, &ns);
+            gpu[i].push_back(static_cast<double>(ns) / 1e6);
+        }
+        current = 0;
+    }
+};
+
+void stagedFrame(GLFWwindow* window, GameResources& game, StageClock& stages) {
+    physicsWorld.beginStep();
+    gameState.deltaTime = 1.0f / 60.0f;
+    camera.moveNoClip(gameState.window);
+
+    glClearColor(0.05f, 0.05f, 0.05f, 1.0f);
+    stages.begin("shadow maps");
+    renderShadowMaps(game.spotDepthShader, game.pointDepthShader, game.level, game.shadowFramebuffer);
+    int firstUnit = bindShadowMaps(game.lightingShader);
+    stages.end();
+
+    stages.begin("clear");
+    glViewport(0, 0, kWidth, kHeight);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    stages.end();
+
+    glm::mat4 projection = cameraProjection(gameState.fieldOfView, gameState.windowWidth, gameState.windowHeight);
+    glm::mat4 viewProjection = projection * camera.buildViewMatrix();
+    glm::vec3 eyePosition = camera.position;
+
+    stages.begin("particles");
+    for (ParticleSystem& fireworks : game.fireworks) fireworks.drawParticles(viewProjection, eyePosition);
+    stages.end();
+
+    stages.begin("scene");
+    uploadEffectSwitches(game.lightingShader);
+    game.level.drawScene(game.lightingShader, viewProjection, eyePosition, glm::mat4(1.0f), firstUnit);
+    stages.end();
+
+    stages.begin("brightness quad");
+    drawBrightnessOverlay(game.post, game.brightnessShader);
+    stages.end();
+
+    stages.begin("overlay text");
+    drawOverlay(game.textShader, *game.frameRateText, *game.helpText, *game.messageText);
+    stages.end();
+
+    physicsWorld.endStep();
+
+    stages.begin("swap");
+    glfwSwapBuffers(window);
+    stages.end();
+    stages.collect();
+}
+
+void printStages(GLFWwindow* window, GameResources& game, int frames) {
+    StageClock stages;
+    for (int i = 0; i < kWarmUpFrames + frames; ++i) {
+        stagedFrame(window, game, stages);
+        if (i + 1 == kWarmUpFrames)
+            for (int s = 0; s < 16; ++s) stages.wall[s].clear(), stages.gpu[s].clear(), stages.submit[s].clear();
+    }
+    for (int s = 0; s < stages.count; ++s)
+        std::printf("    %-16s %7.2f ms wall (glFinish) %7.2f ms of it submitting  %7.2f ms GL_TIME_ELAPSED\n",
+                    stages.names[s], percentile(stages.wall[s], 0.5), percentile(stages.submit[s], 0.5),
+                    percentile(stages.gpu[s], 0.5));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const Clock::time_point processStart = Clock::now();
+    const int frames = argc > 1 ? std::max(3, std::atoi(argv[1])) : 60;
+    // "quick" as a second argument: the start view and the stages only.
+    const bool quick = argc > 2 && std::string(argv[2]) == "quick";
+    const int quickView = argc > 3 ? std::atoi(argv[3]) : 0;  // which view "quick" times, 0..3
+
+    if (!glfwInit()) {
+        std::cout << "game_frame_bench: no window library (run it under Xvfb)\n";
+        return 1;
+    }
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 4);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 4);
+    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+    // The game's 4 samples; NUBO_BENCH_SAMPLES=0 shows what multisampling costs.
+    const char* samples = std::getenv("NUBO_BENCH_SAMPLES");
+    glfwWindowHint(GLFW_SAMPLES, samples ? std::atoi(samples) : 4);
+    glfwWindowHint(GLFW_REFRESH_RATE, gameState.refreshRate);
+    GLFWwindow* window = glfwCreateWindow(kWidth, kHeight, "Nubo", nullptr, nullptr);
+    if (!window) {
+        std::cout << "game_frame_bench: no OpenGL 4.4 window (run it under Xvfb)\n";
+        return 1;
+    }
+    gameState.window = window;
+    glfwMakeContextCurrent(window);
+    glfwSwapInterval(0);  // the frame limiter is off: nothing may wait for a refresh
+    if (chdir(NUBO_ASSETS_DIR) != 0) {
+        std::cout << "game_frame_bench: no assets folder " << NUBO_ASSETS_DIR << "\n";
+        return 1;
+    }
+
+    // The game's start-up from the physics world on (runGame's steps).
+    std::streambuf* console = std::cout.rdbuf();
+    physicsWorld.initPhysics();
+    std::printf("OpenGL %s, GLSL %s, renderer %s\n", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
+                reinterpret_cast<const char*>(glGetString(GL_SHADING_LANGUAGE_VERSION)),
+                reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    glViewport(0, 0, kWidth, kHeight);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_MULTISAMPLE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glClearColor(0.1f, 0.1f, 0.1f, 1.0f);
+    gameState.refreshRate = -1;  // no cap
+    GameResources game;
+    buildGameResources(game);
+    std::cout.rdbuf(console);
+
+    const PuzzleStation& codeStation = puzzles.stations[0];
+    const View views[] = {
+        {"start view", camera.position, glm::vec3(0, 0, -1)},
+        {"long hall", glm::vec3(46, 12, -1.5f), glm::vec3(1, 0, 0)},
+        {"code view (station 0)", codeStation.codeViewPoint, codeStation.codeViewDirection},
+        {"north hall", glm::vec3(96, 12, -14), glm::vec3(0, 0, -1)},
+    };
+
+    placeCamera(views[0]);
+    gameState.deltaTime = 1.0f / 60.0f;
+    renderFrame(game);
+    glfwSwapBuffers(window);
+    glFinish();
+    const double startUpMs = msSince(processStart);
+
+    const Timing floorBefore = timeEmptyFrames(window, frames);
+    std::printf("\nframes per view: %d (after %d warm-up frames), %d x %d, 4x MSAA, frame limiter off\n", frames,
+                kWarmUpFrames, kWidth, kHeight);
+    std::printf("empty frame (clear + swap): median %.1f ms, p90 %.1f ms\n\n", floorBefore.median, floorBefore.p90);
+    std::printf("%-24s %10s %10s %10s %12s %14s\n", "view", "median ms", "p90 ms", "x floor", "CPU ms/frame",
+                "allocs/frame");
+    std::vector<Timing> timings;
+    for (const View& view : views) {
+        if (quick && &view != &views[std::min(std::max(quickView, 0), 3)]) continue;
+        placeCamera(view);
+        Timing timing = timeFrames(window, game, frames);
+        timings.push_back(timing);
+        std::printf("%-24s %10.1f %10.1f %10.1f %12.1f %14lld\n", view.name, timing.median, timing.p90,
+                    timing.median / floorBefore.median, timing.cpuMs, timing.allocationsPerFrame);
+    }
+    const Timing floorAfter = timeEmptyFrames(window, frames);
+    std::printf("empty frame again:       median %.1f ms, p90 %.1f ms\n", floorAfter.median, floorAfter.p90);
+
+    placeCamera(views[1]);
+    const Timing door = quick ? Timing() : timeDoorFrames(window, game, 10);
+    std::printf("\nframe in which the doors move (long hall view, 10 moves): median %.1f ms, worst %.1f ms\n",
+                door.median, door.p90);
+    for (uint32_t index : doorMeshes)
+        if (index < game.level.meshes.size()) {
+            game.level.meshes[index].moved = false;
+            game.level.meshes[index].offset = glm::vec3(0.0f);
+        }
+
+    std::printf("start-up to the first frame: %.0f ms\n", startUpMs);
+    std::printf("peak resident memory: %ld MB\n", peakResidentMegabytes());
+
+    std::printf("\nstages of one frame (start view, median of %d, each closed by glFinish):\n", frames / 2);
+    placeCamera(views[0]);
+    printStages(window, game, frames / 2);
+
+    std::cout.rdbuf(nullptr);
+    physicsWorld.releasePhysics();
+    releaseGameResources(game);
+    std::cout.rdbuf(console);
+    glfwTerminate();
+    return 0;
+}
