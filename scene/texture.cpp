@@ -1,7 +1,10 @@
 #include "scene/texture.h"
 
-#include <cstdio>
+#include <algorithm>
+#include <climits>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 
 #include <epoxy/gl.h>
 #include <stb_image.h>
@@ -19,29 +22,81 @@ int findOrLoadTexture(std::vector<TextureRef>& textures, const std::string& fold
     return static_cast<int>(textures.size() - 1);
 }
 
+namespace {
+
+// The system's image decoder trusts the code counts of a JPEG Huffman table:
+// a table that declares more than 256 codes makes it write past its tables.
+// Every "define Huffman table" marker anywhere in a JPEG file is checked
+// here first, so such a file is refused before the decoder sees it.
+bool jpegHuffmanTablesFit(const unsigned char* bytes, size_t size) {
+    if (size < 2 || bytes[0] != 0xFF || bytes[1] != 0xD8) return true;  // not a JPEG
+    for (size_t marker = 2; marker + 1 < size; ++marker) {
+        if (bytes[marker] != 0xFF || bytes[marker + 1] != 0xC4) continue;
+        if (marker + 4 > size) return true;
+        size_t end = std::min(size, marker + 2 + (size_t(bytes[marker + 2]) << 8 | bytes[marker + 3]));
+        // Tables follow one another: a class/slot byte, 16 counts, the codes.
+        size_t table = marker + 4;
+        while (table < end) {
+            size_t codes = 0;
+            for (size_t i = 1; i <= 16 && table + i < size; ++i) codes += bytes[table + i];
+            if (codes > 256) return false;
+            table += 17 + codes;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool decodeImageBytes(const unsigned char* bytes, size_t size, DecodedImage& image) {
+    image = DecodedImage();
+    if (!bytes || size == 0 || size > static_cast<size_t>(INT_MAX)) return false;
+    if (!jpegHuffmanTablesFit(bytes, size)) return false;
+    const int length = static_cast<int>(size);
+    int width = 0, height = 0, channels = 0;
+    if (!stbi_info_from_memory(bytes, length, &width, &height, &channels)) return false;
+    if (width <= 0 || height <= 0 || width > kMaxTextureSide || height > kMaxTextureSide) return false;
+
+    unsigned char* pixels = stbi_load_from_memory(bytes, length, &width, &height, &channels, 0);
+    if (!pixels) return false;
+    // The header was checked above, but a file may say one size in its
+    // header and decode to another (GIF frames, for instance).
+    if (width <= 0 || height <= 0 || width > kMaxTextureSide || height > kMaxTextureSide ||
+        channels < 1 || channels > 4) {
+        stbi_image_free(pixels);
+        return false;
+    }
+    image.width = width;
+    image.height = height;
+    image.channels = channels;
+    image.pixels.assign(pixels, pixels + static_cast<size_t>(width) * height * channels);
+    stbi_image_free(pixels);
+    return true;
+}
+
 unsigned int uploadTextureFile(const std::string& path, int& width, int& height, int& channels) {
     // The name exists before the file is touched, so a failed file still
     // leaves something that can be bound (it samples as an incomplete texture).
     unsigned int id = 0;
     glGenTextures(1, &id);
 
-    FILE* file = std::fopen(path.c_str(), "rb");
-    unsigned char* pixels = nullptr;
-    if (file) {
-        pixels = stbi_load_from_file(file, &width, &height, &channels, 0);
-        std::fclose(file);
-    }
-    if (!pixels) {
+    std::ifstream file(path, std::ios::binary);
+    std::vector<unsigned char> bytes;
+    if (file) bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    DecodedImage image;
+    if (!decodeImageBytes(bytes.data(), bytes.size(), image)) {
         std::cout << "Texture failed to load: " << path << std::endl;
         return id;
     }
+    width = image.width;
+    height = image.height;
+    channels = image.channels;
 
     GLenum format = 0;
     if (channels == 3) format = GL_RGB;
     if (channels == 4) format = GL_RGBA;
     if (format == 0) {
         std::cout << "Unsupported Texture format!" << path << std::endl;
-        stbi_image_free(pixels);
         return id;
     }
 
@@ -52,7 +107,7 @@ unsigned int uploadTextureFile(const std::string& path, int& width, int& height,
     glGetIntegerv(GL_UNPACK_ALIGNMENT, &previousAlignment);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), width, height, 0, format,
-                 GL_UNSIGNED_BYTE, pixels);
+                 GL_UNSIGNED_BYTE, image.pixels.data());
     glPixelStorei(GL_UNPACK_ALIGNMENT, previousAlignment);
     glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
@@ -60,6 +115,5 @@ unsigned int uploadTextureFile(const std::string& path, int& width, int& height,
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
 
-    stbi_image_free(pixels);
     return id;
 }
