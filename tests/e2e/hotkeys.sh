@@ -1,0 +1,146 @@
+# Every hotkey of the help screen on the real game, checked on the console
+# and in the picture (regions and tolerances, never exact pixels), resizing
+# the window, the settings file with bad contents, and no-clip flying.
+source "$(dirname "$0")/lib/driver.bash" "$@"
+
+HELP_REGION=700x540+150+200      # the help lines: x from 166, baselines y 229..729 from the top
+FPS_REGION=160x40+10+750         # "60 FPS" at (25, 25) from the bottom-left corner
+
+start_game
+settle
+screenshot "$WORK/base.png"
+
+# Presses a toggle key, checks that the given region changed by at least
+# the limit, presses it again and checks that the picture is back.
+toggle_changes() {
+  local key=$1 region=$2 limit=$3 what=$4
+  press "$key"; settle
+  screenshot "$WORK/$key.png"
+  expect_regions_differ "$WORK/base.png" "$WORK/$key.png" "$region" "$limit" "$key did not $what"
+  press "$key"; settle
+  screenshot "$WORK/$key-again.png"
+  expect_pictures_alike "$WORK/base.png" "$WORK/$key-again.png" 0.02 "$key again did not undo '$what'"
+}
+
+echo "-- F1 help, F2 frame-rate line, F3 wireframe"
+toggle_changes F1 "$HELP_REGION" 0.05 "show the help screen"
+toggle_changes F2 "$FPS_REGION" 0.05 "hide the frame-rate line"
+toggle_changes F3 1000x800+0+0 0.05 "draw in wireframe"
+
+echo "-- F5 rotates the effects and comes back to normal"
+press F5 5; settle
+effects=$(grep -E 'activated $|^Changed back to normal $' "$LOG")
+expected=$(printf '%s\n' "Toonshade activated " "Silhouette detection activated " "Sobel shader activated " \
+  "Blur shader activated " "Changed back to normal ")
+[ "$effects" = "$expected" ] || fail "F5 messages were: $effects"
+screenshot "$WORK/effects.png"
+expect_pictures_alike "$WORK/base.png" "$WORK/effects.png" 0.02 "five F5 presses did not end at the normal picture"
+
+echo "-- F8 culling and B ordering: the game draws on, and both come back"
+press F8; settle; screenshot "$WORK/culled.png"
+press F8; settle; screenshot "$WORK/unculled.png"
+expect_pictures_alike "$WORK/base.png" "$WORK/unculled.png" 0.02 "F8 twice did not give the same picture back"
+press b; settle; screenshot "$WORK/nobsp.png"
+press b; settle; screenshot "$WORK/bsp.png"
+expect_pictures_alike "$WORK/base.png" "$WORK/bsp.png" 0.02 "B twice did not give the same picture back"
+# Culling stops 10 units ahead of the eye, so the far side of the hall goes.
+expect_pictures_differ "$WORK/base.png" "$WORK/culled.png" 0.02 "F8 did not cull anything"
+# B only reorders the glass panes: a small change, reported for a look.
+echo "   B changed the picture by $(picture_difference "$WORK/base.png" "$WORK/nobsp.png")"
+
+echo "-- F6 brightens, F7 darkens back"
+press F6 10; wait_for_line "Brightness: 0.1"
+press F6; wait_for_line "Brightness: 0.11"   # printed after a frame drawn at 0.1
+screenshot "$WORK/bright.png"
+settle_at=$(count_lines "Brightness: 0")
+a=$(mean_level "$WORK/base.png" 1000x700+0+0); b=$(mean_level "$WORK/bright.png" 1000x700+0+0)
+awk -v a="$a" -v b="$b" 'BEGIN { exit !(b > a + 0.03) }' || fail "F6 did not brighten the picture ($a -> $b)"
+press F7 15; wait_for_count "Brightness: 0" $((settle_at + 1)); settle
+screenshot "$WORK/dark.png"
+expect_pictures_alike "$WORK/base.png" "$WORK/dark.png" 0.02 "F7 did not take the brightness back"
+
+echo "-- resizing the window: the frame follows, the frame-rate line stays bottom left"
+xdotool windowsize "$WID" 640 480
+wait_for_line "framebuffer size 640*480"
+wait_for_geometry 640x480
+settle
+screenshot "$WORK/small.png"
+[ "$(identify -format '%wx%h' "$WORK/small.png")" = 640x480 ] || fail "the picture is not 640 x 480"
+crop "$WORK/small.png" 160x40+10+430 "$WORK/small_fps.png"
+crop "$WORK/base.png" "$FPS_REGION" "$WORK/base_fps.png"
+expect_pictures_alike "$WORK/base_fps.png" "$WORK/small_fps.png" 0.08 "the frame-rate line moved after resizing"
+xdotool windowsize "$WID" 1000 800
+wait_for_line "framebuffer size 1000*800"
+settle
+screenshot "$WORK/resized_back.png"
+expect_pictures_alike "$WORK/base.png" "$WORK/resized_back.png" 0.02 "back at 1000 x 800 the picture differs"
+
+echo "-- F11: full screen and back"
+press F11
+wait_for_geometry 1280x1024+0+0
+wait_for_line "framebuffer size 1280*1024"
+settle
+screenshot "$WORK/full.png"
+[ "$(identify -format '%wx%h' "$WORK/full.png")" = 1280x1024 ] || fail "the full-screen picture is not 1280 x 1024"
+press F11
+wait_for_geometry 1280x1024+150+200
+settle
+assert_running
+
+echo "-- F4 with bad settings files: a console line each, the window unchanged"
+xdotool windowsize "$WID" 1000 800
+wait_for_geometry 1000x800
+long_digits=$(head -c 100000 /dev/zero | tr '\0' '9')
+long_text=$(head -c 100000 /dev/zero | tr '\0' 'x')
+# Binary garbage with NUL bytes, which a shell string cannot hold: "@garbage"
+# in the table stands for this file.
+{ printf '\001\377\376garbage\000\033[2J\n'; head -c 2048 /dev/zero; printf '\377\376\r\n\000'; } > "$WORK/garbage"
+cases=(
+  # file contents | console line (extended regular expression) | window after
+  "$(printf 'window_width = 1280\nwindow_height = 720\n')|^framebuffer size 1280\*720$|1280x720"
+  "@garbage|^CONFIG FILE: no window_width, window_height or fps line, nothing changed$|1280x720"
+  "$(printf 'window_width = 99999999999999999999\nwindow_height = 2000000\n')|^CONFIG FILE: window_height [0-9]+ is larger than the screen, using 1024$|1280x1024"
+  "$(printf 'window_width = -640\nwindow_height = -480\n')|^CONFIG FILE: window_width -640 is not a size, the window stays as it is$|1280x1024"
+  "window_width = $long_digits|^CONFIG FILE: window_width 2147483647 is too large, using 8192$|1280x1024"
+  "$long_text fps = 45 $long_text||1280x1024"   # sets 45 fps, quietly
+  "$(printf 'window_width = 800\nwindow_height = 600\nfps = 0\n')|^CONFIG FILE: fps 0 is not a frame rate, line ignored$|800x600"
+)
+for entry in "${cases[@]}"; do
+  contents=${entry%%|*}; rest=${entry#*|}; line=${rest%%|*}; size=${rest#*|}
+  if [ "$contents" = "@garbage" ]; then cp "$WORK/garbage" "$WORK/config.txt"
+  else printf '%s' "$contents" > "$WORK/config.txt"; fi
+  lines_before=$(wc -l < "$LOG")
+  press F4; settle
+  if [ -n "$line" ]; then
+    tail -n +"$((lines_before + 1))" "$LOG" | grep -qE -- "$line" || fail "F4 printed no line matching '$line'"
+  fi
+  wait_for_geometry "$size"
+  assert_running
+done
+rm "$WORK/config.txt"; press F4; wait_for_line "CONFIG FILE ERROR::COULD NOT READ FILE"
+# The long line set 45 fps in passing: the overlay shows 45 instead of 60.
+settle
+screenshot "$WORK/fps45.png"
+crop "$WORK/fps45.png" 160x40+10+550 "$WORK/fps45_line.png"
+expect_pictures_differ "$WORK/base_fps.png" "$WORK/fps45_line.png" 0.03 "the long line's fps 45 does not show"
+
+echo "-- Q: no-clip flies through the wall that stops walking"
+xdotool windowsize "$WID" 1000 800
+wait_for_geometry 1000x800
+hold w 3; settle          # walking north stops at the glass screen's plinth or the wall
+screenshot "$WORK/blocked.png"
+hold w 1; settle
+screenshot "$WORK/still_blocked.png"
+expect_pictures_alike "$WORK/blocked.png" "$WORK/still_blocked.png" 0.01 "walking went on through a wall"
+press q; hold w 2.5; settle
+screenshot "$WORK/flown.png"
+# Out in the dark courtyard: the change is real but not large.
+expect_pictures_differ "$WORK/blocked.png" "$WORK/flown.png" 0.02 "no-clip did not fly on"
+press q; settle
+assert_running
+
+echo "-- Escape"
+press Escape
+expect_exit 0
+[ "$(tail -n 1 "$LOG")" = "PHYSX Removed." ] || fail "last line is not 'PHYSX Removed.'"
+echo "PASS"
