@@ -48,21 +48,20 @@ bool jpegHuffmanTablesFit(const unsigned char* bytes, size_t size) {
 
 }  // namespace
 
-bool decodeImageBytes(const unsigned char* bytes, size_t size, DecodedImage& image) {
+bool decodeImageBytes(const unsigned char* bytes, size_t size, DecodedImage& image, int maxSide) {
     image = DecodedImage();
     if (!bytes || size == 0 || size > static_cast<size_t>(INT_MAX)) return false;
     if (!jpegHuffmanTablesFit(bytes, size)) return false;
     const int length = static_cast<int>(size);
     int width = 0, height = 0, channels = 0;
     if (!stbi_info_from_memory(bytes, length, &width, &height, &channels)) return false;
-    if (width <= 0 || height <= 0 || width > kMaxTextureSide || height > kMaxTextureSide) return false;
+    if (width <= 0 || height <= 0 || width > maxSide || height > maxSide) return false;
 
     unsigned char* pixels = stbi_load_from_memory(bytes, length, &width, &height, &channels, 0);
     if (!pixels) return false;
     // The header was checked above, but a file may say one size in its
     // header and decode to another (GIF frames, for instance).
-    if (width <= 0 || height <= 0 || width > kMaxTextureSide || height > kMaxTextureSide ||
-        channels < 1 || channels > 4) {
+    if (width <= 0 || height <= 0 || width > maxSide || height > maxSide || channels < 1 || channels > 4) {
         stbi_image_free(pixels);
         return false;
     }

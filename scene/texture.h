@@ -39,8 +39,9 @@ struct DecodedImage {
 
 // Decodes image file bytes (PNG, JPEG, BMP, TGA, ... as stb_image reads
 // them), keeping the file's channel count.  False for bytes that are not an
-// image, and for images wider or taller than kMaxTextureSide.  Needs no GL.
-bool decodeImageBytes(const unsigned char* bytes, size_t size, DecodedImage& image);
+// image, and for images wider or taller than maxSide pixels.  Needs no GL.
+bool decodeImageBytes(const unsigned char* bytes, size_t size, DecodedImage& image,
+                      int maxSide = kMaxTextureSide);
 
 // Decodes an RGB or RGBA image file and uploads it with mipmaps, repeat
 // wrapping and trilinear filtering.  Always returns a fresh texture name; on

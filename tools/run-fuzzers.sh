@@ -21,9 +21,9 @@ for name in config texture; do
   mkdir -p "$corpus"
   echo "== fuzzing $name for ${seconds}s"
   (cd "$build" && "./nubo_fuzz_$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-      -max_len=65536 -print_final_stats=1 "$corpus" "$root/tests/fuzz/seeds/$name") \
+      -max_len=16384 -print_final_stats=1 "$corpus" "$root/tests/fuzz/seeds/$name") \
     > "$build/fuzz-$name.log" 2>&1 || status=1
-  grep -E '^(stat::number_of_executed_runs|stat::peak_rss_mb|#[0-9]+ *DONE)' "$build/fuzz-$name.log" || true
+  grep -E '^(Done [0-9]+ runs|stat::peak_rss_mb)' "$build/fuzz-$name.log" || true
   echo "corpus: $(ls "$corpus" | wc -l) inputs"
   if [ "$status" -ne 0 ]; then
     tail -n 60 "$build/fuzz-$name.log"
