@@ -15,6 +15,8 @@
 #include "physics/physics_world.h"
 #include "render/camera.h"
 #include "render/frustum_culler.h"
+#include "render/lights.h"
+#include "render/shadow_maps.h"
 #include "render/math.h"
 
 bool frameLimiterAllows(float now) {
@@ -38,6 +40,9 @@ void renderFrame(GameResources& game) {
     glClearColor(0.05f, 0.05f, 0.05f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
+    renderShadowMaps(game.spotDepthShader, game.pointDepthShader, game.level, game.shadowFramebuffer);
+    int firstUnit = bindShadowMaps(game.lightingShader);
+
     glViewport(0, 0, static_cast<int>(gameState.windowWidth), static_cast<int>(gameState.windowHeight));
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
@@ -49,7 +54,6 @@ void renderFrame(GameResources& game) {
     for (ParticleSystem& fireworks : game.fireworks) fireworks.drawParticles(viewProjection, eyePosition);
 
     uploadEffectSwitches(game.lightingShader);
-    int firstUnit = 0;
     game.level.drawScene(game.lightingShader, viewProjection, eyePosition, glm::mat4(1.0f), firstUnit);
     drawBrightnessOverlay(game.post, game.brightnessShader);
     drawOverlay(game.textShader, *game.frameRateText, *game.helpText, *game.messageText);
@@ -82,8 +86,10 @@ void buildGameResources(GameResources& game, const char* levelPath) {
     std::cout << "Loading assets...\n";
     game.level = Model(levelPath);
     classifyLevelMeshes(game.level);
+    setupLights();
 
     game.lightingShader = Shader("basicShader_vs.txt", "basicShader_fs.txt");
+    uploadLightUniforms(game.lightingShader);
 
     game.spotDepthShader = Shader("depth_vs.txt", "depth_fs.txt");
     game.pointDepthShader = Shader("omni_depth_vs.txt", "omni_depth_fs.txt", "omni_depth_gs.txt", false);
@@ -102,6 +108,7 @@ void buildGameResources(GameResources& game, const char* levelPath) {
 }
 
 void releaseGameResources(GameResources& game) {
+    releaseLights();
     for (ParticleSystem& fireworks : game.fireworks) fireworks.release();
 }
 

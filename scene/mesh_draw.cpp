@@ -47,11 +47,21 @@ void Mesh::drawMesh(const Shader& shader, const std::vector<TextureRef>& texture
         bindNext("material.specular", material.specularTexture);
         specularMapped = 1;
     }
-    if (material.normalTexture != -1) bindNext("material.normal", material.normalTexture);
-    if (material.heightTexture != -1) bindNext("material.height", material.heightTexture);
+    // The lighting program cannot tell a bound map from a stale sampler, so
+    // controls says which of the four kinds this mesh has.
+    float normalMapped = 0, heightMapped = 0;
+    if (material.normalTexture != -1) {
+        bindNext("material.normal", material.normalTexture);
+        normalMapped = 1;
+    }
+    if (material.heightTexture != -1) {
+        bindNext("material.height", material.heightTexture);
+        heightMapped = 1;
+    }
     shader.setVec3("material.emissiveColor", material.emissive);
     shader.setFloat("material.shininess", material.shininess);
-    glUniform4f(glGetUniformLocation(shader.program, "controls"), diffuseMapped, specularMapped, 0, 0);
+    glUniform4f(glGetUniformLocation(shader.program, "controls"), diffuseMapped, specularMapped, normalMapped,
+                heightMapped);
 
     glBindVertexArray(vao);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT, nullptr);

@@ -53,47 +53,50 @@ void countPoll() { ++polls; }
 
 }  // namespace
 
-TEST(FrameLoop, WaitingPassesPollNoEvents) {
-    GlContext gl(200, 160);
-    ASSERT_TRUE(gl.ok());
+// A small window with the game's programs and no level; the scripted clock
+// drives the real loop.
+class FrameLoop : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(gl.ok());
+        gameState = GameState();
+        gameState.window = gl.window;
+        gameState.windowWidth = 200;
+        gameState.windowHeight = 160;
+        camera = Camera();
+        camera.buildViewMatrix();  // looking down -Z from (-23, 12, 3)
+        physicsWorld.initPhysics();
+        testing::internal::CaptureStdout();
+        buildGameResources(game, "no-such-level.obj");
+        testing::internal::GetCapturedStdout();
+    }
+    void TearDown() override {
+        physicsWorld.releasePhysics();
+        releaseGameResources(game);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+    void run(std::vector<double> passTimes) {
+        times = std::move(passTimes);
+        nextTime = 0;
+        polls = 0;
+        glfwSetWindowShouldClose(gl.window, GLFW_FALSE);
+        runFrameLoop(gl.window, game, LoopDriver{scriptedNow, countPoll});
+    }
+    GlContext gl{200, 160};
     InAssetsDir assets;
-    gameState = GameState();
-    gameState.window = gl.window;
-    gameState.windowWidth = 200;
-    gameState.windowHeight = 160;
-    physicsWorld.initPhysics();
     GameResources game;
-    testing::internal::CaptureStdout();
-    buildGameResources(game);
-    testing::internal::GetCapturedStdout();
+};
 
+TEST_F(FrameLoop, WaitingPassesPollNoEvents) {
     // Renders at 1.0, 1.02 and 1.04; the passes between wait.
-    times = {1.0, 1.001, 1.01, 1.016, 1.02, 1.03, 1.04};
-    nextTime = 0;
-    polls = 0;
-    runFrameLoop(gl.window, game, LoopDriver{scriptedNow, countPoll});
+    run({1.0, 1.001, 1.01, 1.016, 1.02, 1.03, 1.04});
     EXPECT_EQ(nextTime, times.size());
     EXPECT_EQ(polls, 3);
     EXPECT_FLOAT_EQ(gameState.lastFrameTime, 1.04f);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    physicsWorld.releasePhysics();
-    releaseGameResources(game);
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
-TEST(FrameLoop, F8SwitchesCullingFromTheNextFrame) {
-    GlContext gl(200, 160);
-    ASSERT_TRUE(gl.ok());
-    InAssetsDir assets;
-    gameState = GameState();
-    gameState.window = gl.window;
-    camera = Camera();
-    camera.buildViewMatrix();  // looking down -Z from (-23, 12, 3)
-    physicsWorld.initPhysics();
-    GameResources game;
-    testing::internal::CaptureStdout();
-    buildGameResources(game, "no-such-level.obj");
-    testing::internal::GetCapturedStdout();
+TEST_F(FrameLoop, F8SwitchesCullingFromTheNextFrame) {
     // Two hidden meshes (nothing to draw): one 5 units ahead, one 5 behind.
     for (float z : {-2.0f, 8.0f}) {
         Mesh mesh;
@@ -103,22 +106,14 @@ TEST(FrameLoop, F8SwitchesCullingFromTheNextFrame) {
         game.level.meshes.push_back(mesh);
     }
 
-    auto runFrames = [&] {
-        times = {nextTime == 0 ? 1.0 : times.back() + 1.0};
-        nextTime = 0;
-        glfwSetWindowShouldClose(gl.window, GLFW_FALSE);
-        runFrameLoop(gl.window, game, LoopDriver{scriptedNow, countPoll});
-    };
     gameState.frustumCulling = true;
-    runFrames();
+    run({1.0});
     EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
     EXPECT_FALSE(game.level.meshes[0].culled);
     EXPECT_TRUE(game.level.meshes[1].culled);
 
     gameState.frustumCulling = false;
-    runFrames();
+    run({2.0});
     EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
     EXPECT_FALSE(game.level.meshes[1].culled);
-    physicsWorld.releasePhysics();
-    releaseGameResources(game);
 }

@@ -8,6 +8,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 
+#include "render/lights.h"
 #include "render/shader.h"
 #include "scene/model.h"
 #include "support/gl_context.h"
@@ -98,10 +99,10 @@ TEST(MeshDraw, UniformsAndPackedTextureUnitsPerMesh) {
         glm::vec4 controls;
     } cases[] = {
         {"no textures", -1, -1, -1, -1, {}, {0, 0, 0, 0}},
-        {"a normal map only", -1, -1, 2, -1, {"material.normal"}, {0, 0, 0, 0}},
+        {"a normal map only", -1, -1, 2, -1, {"material.normal"}, {0, 0, 1, 0}},
         {"all four kinds", 0, 1, 2, 3,
-         {"material.diffuse", "material.specular", "material.normal", "material.height"}, {1, 1, 0, 0}},
-        {"specular and height", -1, 1, -1, 3, {"material.specular", "material.height"}, {0, 1, 0, 0}},
+         {"material.diffuse", "material.specular", "material.normal", "material.height"}, {1, 1, 1, 1}},
+        {"specular and height", -1, 1, -1, 3, {"material.specular", "material.height"}, {0, 1, 0, 1}},
     };
     glUseProgram(probe.program);
     probe.setMat4("viewProjection", glm::mat4(1.0f));
@@ -254,6 +255,8 @@ TEST(MeshDraw, SceneShowsTexturesBlendedGlassAndAMovedMesh) {
         InAssetsDir assets;
         lighting = Shader("basicShader_vs.txt", "basicShader_fs.txt");
     }
+    // No lights: the upload only points the shadow samplers at units of their own type.
+    uploadLightUniforms(lighting);
     ASSERT_EQ(testing::internal::GetCapturedStdout(), "");
     ASSERT_EQ(model.meshes.size(), 4u);
     ASSERT_NE(model.bspRoot, nullptr);
@@ -329,6 +332,8 @@ TEST(MeshDraw, AnEmptyModelDrawsNothing) {
         InAssetsDir assets;
         lighting = Shader("basicShader_vs.txt", "basicShader_fs.txt");
     }
+    // No lights: the upload only points the shadow samplers at units of their own type.
+    uploadLightUniforms(lighting);
     testing::internal::GetCapturedStdout();
     glClearColor(0.25f, 0.5f, 0.75f, 1);
     glClear(GL_COLOR_BUFFER_BIT);

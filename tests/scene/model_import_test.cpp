@@ -49,7 +49,7 @@ Ks 0.7 0.8 0.9
 Ke 0.25 0.5 0.75
 Ns 32
 map_Kd tex/stone.png
-map_Ks spec.png
+map_Ks shine.png
 norm normal.png
 )";
 
@@ -107,7 +107,7 @@ struct LevelFixture {
         writeSolidPng(dir.file("grey.png"), 2, 2, 1, {128, 0, 0, 0});
         writeSolidPng(dir.file("height_a.png"), 2, 2, 3, {1, 1, 1, 255});
         writeSolidPng(dir.file("height_b.png"), 2, 2, 3, {2, 2, 2, 255});
-        writeSolidPng(dir.file("spec.png"), 2, 2, 3, {3, 3, 3, 255});
+        writeSolidPng(dir.file("shine.png"), 2, 2, 3, {3, 3, 3, 255});
         writeSolidPng(dir.file("normal.png"), 2, 2, 4, {128, 128, 255, 255});
         dir.write("level.mtl", kMaterials);
         dir.write("level.obj", kLevel);
@@ -165,7 +165,7 @@ TEST(ModelImport, MeshesMaterialsAndSharedTextures) {
     // One record per file; height_b.png was loaded for GlassB before its
     // material merged into GlassA's entry.
     const char* files[] = {"tex/stone.png", "nothere.png", "grey.png", "height_a.png",
-                           "height_b.png", "spec.png", "normal.png"};
+                           "height_b.png", "shine.png", "normal.png"};
     ASSERT_EQ(model.textures.size(), std::size(files));
     for (size_t i = 0; i < std::size(files); ++i) {
         EXPECT_EQ(model.textures[i].fileName, files[i]);
