@@ -9,8 +9,14 @@
 // frames.  Prints the figures either way.
 //
 // Usage: nubo_soak [frames 20000] [warm-up frames 500] [window side 160]
-//                  [allowed growth, per cent 5]
+//                  [allowed growth, per cent 5] [shadow map texels 64]
 // Runs in the assets folder; needs an X display with XTEST (Xvfb has it).
+//
+// The shadow passes draw the level six times per point light into 2048 x
+// 2048 maps, which on a software renderer costs over 400 ms a frame whatever
+// the window's size.  The soak re-specifies the maps at a small size after
+// start-up (0 keeps the game's): every pass, draw and binding of the real
+// frame still runs, in a small fraction of the time.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -29,6 +35,7 @@
 #include "game/puzzle_stations.h"
 #include "physics/physics_world.h"
 #include "render/camera.h"
+#include "render/shadow_maps.h"
 
 namespace {
 
@@ -37,6 +44,7 @@ struct SoakRun {
     long warmUpFrames = 500;
     int side = 160;
     double allowedGrowthPercent = 5.0;
+    int shadowTexels = 64;
 
     long rendered = 0;
     double clock = 0.0;  // seconds of game time: 1/60 per pass, whatever the real speed
@@ -64,6 +72,23 @@ void GLAPIENTRY countGlError(GLenum, GLenum type, GLuint id, GLenum severity, GL
     if (type != GL_DEBUG_TYPE_ERROR && severity != GL_DEBUG_SEVERITY_HIGH) return;
     if (++run.glErrors <= 10)
         std::printf("GL ERROR (frame %ld, id %u): %s\n", run.rendered, id, message);
+}
+
+// Gives every shadow map the same format at texels x texels.
+void shrinkShadowMaps(int texels) {
+    for (unsigned int cube : shadowMaps.pointDepthCubemaps) {
+        glBindTexture(GL_TEXTURE_CUBE_MAP, cube);
+        for (GLenum face = 0; face < 6; ++face)
+            glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, 0, GL_DEPTH_COMPONENT, texels, texels, 0,
+                         GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+    }
+    glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+    for (unsigned int map : shadowMaps.spotDepthMaps) {
+        glBindTexture(GL_TEXTURE_2D, map);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, texels, texels, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
+                     nullptr);
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 double soakClock() {
@@ -125,8 +150,10 @@ int main(int argc, char** argv) {
     if (argc > 2) run.warmUpFrames = std::atol(argv[2]);
     if (argc > 3) run.side = std::atoi(argv[3]);
     if (argc > 4) run.allowedGrowthPercent = std::atof(argv[4]);
+    if (argc > 5) run.shadowTexels = std::atoi(argv[5]);
     if (run.frames <= run.warmUpFrames || run.warmUpFrames < 1 || run.side < 16) {
-        std::printf("usage: nubo_soak [frames > warm-up] [warm-up frames >= 1] [window side >= 16] [growth %%]\n");
+        std::printf("usage: nubo_soak [frames > warm-up] [warm-up frames >= 1] [window side >= 16] [growth %%] "
+                    "[shadow map texels, 0 = the game's]\n");
         return 2;
     }
 
@@ -179,6 +206,7 @@ int main(int argc, char** argv) {
     glClearColor(0.1f, 0.1f, 0.1f, 1.0f);
     GameResources game;
     buildGameResources(game);
+    if (run.shadowTexels > 0) shrinkShadowMaps(run.shadowTexels);
     gameState.refreshRate = -1;  // no cap: every pass renders
     glfwFocusWindow(run.window);
 
@@ -199,8 +227,9 @@ int main(int argc, char** argv) {
 
     double growth = 100.0 * (static_cast<double>(run.residentAtEnd) - run.residentAfterWarmUp) /
                     static_cast<double>(run.residentAfterWarmUp);
-    std::printf("SOAK: %ld frames in %.1f s (%.2f ms a frame) at %dx%d\n", run.rendered, seconds,
-                1000.0 * seconds / static_cast<double>(run.rendered), width, height);
+    std::printf("SOAK: %ld frames in %.1f s (%.2f ms a frame) at %dx%d, shadow maps %s\n", run.rendered,
+                seconds, 1000.0 * seconds / static_cast<double>(run.rendered), width, height,
+                run.shadowTexels > 0 ? (std::to_string(run.shadowTexels) + " texels").c_str() : "as in the game");
     std::printf("SOAK: resident memory after %ld frames %.1f MB, after %ld frames %.1f MB (%+.2f %%, allowed %.1f %%)\n",
                 run.warmUpFrames, run.residentAfterWarmUp / 1048576.0, run.rendered,
                 run.residentAtEnd / 1048576.0, growth, run.allowedGrowthPercent);
