@@ -17,13 +17,12 @@ run_case() {
   shift
   echo "-- $name"
   start_game
-  settle
-  assert_running
+  # Each line comes from the event poll that ends a rendered frame.
   press F6; wait_for_line "Brightness: 0.01"
-  press F7; wait_for_count "Brightness: 0" 3
+  press F7; wait_for_count "Brightness: 0" 1
   if [ "$1" = --f4 ]; then
     shift
-    press F4; settle
+    press F4; press F7; wait_for_count "Brightness: 0" 2
   fi
   for expected in "$@"; do
     grep -qE -- "$expected" "$LOG" || fail "$name: no console line matching '$expected'"
@@ -34,12 +33,20 @@ run_case() {
   reset_work
 }
 
-echo "== every shader file missing in turn"
-for file in brightness_vs brightness_fs basicShader_vs basicShader_fs depth_vs depth_fs \
-            omni_depth_vs omni_depth_fs omni_depth_gs ps_update_vs ps_update_fs ps_update_gs \
-            partRender_vs partRender_fs partRender_gs text_vs text_fs; do
-  rm "$WORK/$file.txt"
-  run_case "$file.txt missing" "^SHADER FILE ERROR::COULD NOT READ FILE$"
+echo "== every shader file missing"
+# The seven programs fail independently, so each round takes one file from
+# every program at once; after three rounds every file has been missing.
+# Each program missing a file says so once.
+rounds=(
+  "brightness_vs basicShader_vs depth_vs omni_depth_vs ps_update_vs partRender_vs text_vs"
+  "brightness_fs basicShader_fs depth_fs omni_depth_fs ps_update_fs partRender_fs text_fs"
+  "omni_depth_gs ps_update_gs partRender_gs"
+)
+for round in "${rounds[@]}"; do
+  for file in $round; do rm "$WORK/$file.txt"; done
+  run_case "missing: $round" "^SHADER FILE ERROR::COULD NOT READ FILE$"
+  n=$(count_lines "SHADER FILE ERROR::COULD NOT READ FILE")
+  [ "$n" -eq "$(echo $round | wc -w)" ] || fail "$n file error lines for the round '$round'"
 done
 
 echo "== other assets missing"

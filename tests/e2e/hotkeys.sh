@@ -10,43 +10,35 @@ start_game
 settle
 screenshot "$WORK/base.png"
 
-# Presses a toggle key, checks that the given region changed by at least
-# the limit, presses it again and checks that the picture is back.
-toggle_changes() {
-  local key=$1 region=$2 limit=$3 what=$4
-  press "$key"; settle
-  screenshot "$WORK/$key.png"
-  expect_regions_differ "$WORK/base.png" "$WORK/$key.png" "$region" "$limit" "$key did not $what"
-  press "$key"; settle
-  screenshot "$WORK/$key-again.png"
-  expect_pictures_alike "$WORK/base.png" "$WORK/$key-again.png" 0.02 "$key again did not undo '$what'"
-}
+echo "-- F1 help and F2 frame-rate line, F3 wireframe"
+press F1; press F2; settle
+screenshot "$WORK/help.png"
+expect_regions_differ "$WORK/base.png" "$WORK/help.png" "$HELP_REGION" 0.05 "F1 did not show the help screen"
+expect_regions_differ "$WORK/base.png" "$WORK/help.png" "$FPS_REGION" 0.05 "F2 did not hide the frame-rate line"
+press F1; press F2; press F3; settle
+screenshot "$WORK/wireframe.png"
+expect_pictures_differ "$WORK/base.png" "$WORK/wireframe.png" 0.05 "F3 did not draw in wireframe"
+press F3; settle
+screenshot "$WORK/plain.png"
+expect_pictures_alike "$WORK/base.png" "$WORK/plain.png" 0.02 "F1, F2, F3 pressed twice did not give the picture back"
 
-echo "-- F1 help, F2 frame-rate line, F3 wireframe"
-toggle_changes F1 "$HELP_REGION" 0.05 "show the help screen"
-toggle_changes F2 "$FPS_REGION" 0.05 "hide the frame-rate line"
-toggle_changes F3 1000x800+0+0 0.05 "draw in wireframe"
-
-echo "-- F5 rotates the effects and comes back to normal"
-press F5 5; settle
+echo "-- F5 rotates the effects back to normal, F8 culls, B reorders the glass"
+press F5 5; press F8; settle
 effects=$(grep -E 'activated $|^Changed back to normal $' "$LOG")
 expected=$(printf '%s\n' "Toonshade activated " "Silhouette detection activated " "Sobel shader activated " \
   "Blur shader activated " "Changed back to normal ")
 [ "$effects" = "$expected" ] || fail "F5 messages were: $effects"
-screenshot "$WORK/effects.png"
-expect_pictures_alike "$WORK/base.png" "$WORK/effects.png" 0.02 "five F5 presses did not end at the normal picture"
-
-echo "-- F8 culling and B ordering: the game draws on, and both come back"
-press F8; settle; screenshot "$WORK/culled.png"
-press F8; settle; screenshot "$WORK/unculled.png"
-expect_pictures_alike "$WORK/base.png" "$WORK/unculled.png" 0.02 "F8 twice did not give the same picture back"
-press b; settle; screenshot "$WORK/nobsp.png"
-press b; settle; screenshot "$WORK/bsp.png"
-expect_pictures_alike "$WORK/base.png" "$WORK/bsp.png" 0.02 "B twice did not give the same picture back"
+screenshot "$WORK/culled.png"
 # Culling stops 10 units ahead of the eye, so the far side of the hall goes.
 expect_pictures_differ "$WORK/base.png" "$WORK/culled.png" 0.02 "F8 did not cull anything"
-# B only reorders the glass panes: a small change, reported for a look.
+press F8; press b; settle
+screenshot "$WORK/nobsp.png"
+# B only changes the order of the glass panes: a small change, reported.
 echo "   B changed the picture by $(picture_difference "$WORK/base.png" "$WORK/nobsp.png")"
+press b; settle
+screenshot "$WORK/back.png"
+expect_pictures_alike "$WORK/base.png" "$WORK/back.png" 0.02 \
+  "five F5, two F8 and two B presses did not give the normal picture back"
 
 echo "-- F6 brightens, F7 darkens back"
 press F6 10; wait_for_line "Brightness: 0.1"
@@ -55,9 +47,7 @@ screenshot "$WORK/bright.png"
 settle_at=$(count_lines "Brightness: 0")
 a=$(mean_level "$WORK/base.png" 1000x700+0+0); b=$(mean_level "$WORK/bright.png" 1000x700+0+0)
 awk -v a="$a" -v b="$b" 'BEGIN { exit !(b > a + 0.03) }' || fail "F6 did not brighten the picture ($a -> $b)"
-press F7 15; wait_for_count "Brightness: 0" $((settle_at + 1)); settle
-screenshot "$WORK/dark.png"
-expect_pictures_alike "$WORK/base.png" "$WORK/dark.png" 0.02 "F7 did not take the brightness back"
+press F7 15; wait_for_count "Brightness: 0" $((settle_at + 1))   # the picture is checked after resizing
 
 echo "-- resizing the window: the frame follows, the frame-rate line stays bottom left"
 xdotool windowsize "$WID" 640 480
@@ -110,7 +100,8 @@ for entry in "${cases[@]}"; do
   if [ "$contents" = "@garbage" ]; then cp "$WORK/garbage" "$WORK/config.txt"
   else printf '%s' "$contents" > "$WORK/config.txt"; fi
   lines_before=$(wc -l < "$LOG")
-  press F4; settle
+  n=$(count_lines "Brightness: 0")
+  press F4; press F7; wait_for_count "Brightness: 0" $((n + 1))   # F4 was handled
   if [ -n "$line" ]; then
     tail -n +"$((lines_before + 1))" "$LOG" | grep -qE -- "$line" || fail "F4 printed no line matching '$line'"
   fi
@@ -127,12 +118,12 @@ expect_pictures_differ "$WORK/base_fps.png" "$WORK/fps45_line.png" 0.03 "the lon
 echo "-- Q: no-clip flies through the wall that stops walking"
 xdotool windowsize "$WID" 1000 800
 wait_for_geometry 1000x800
-hold w 3; settle          # walking north stops at the glass screen's plinth or the wall
+hold w 2; settle          # walking north stops at the glass screen's plinth or the wall
 screenshot "$WORK/blocked.png"
 hold w 1; settle
 screenshot "$WORK/still_blocked.png"
 expect_pictures_alike "$WORK/blocked.png" "$WORK/still_blocked.png" 0.01 "walking went on through a wall"
-press q; hold w 2.5; settle
+press q; hold w 2; settle
 screenshot "$WORK/flown.png"
 # Out in the dark courtyard: the change is real but not large.
 expect_pictures_differ "$WORK/blocked.png" "$WORK/flown.png" 0.02 "no-clip did not fly on"

@@ -125,8 +125,18 @@ expect_pictures_alike() {
   awk -v d="$d" -v max="$3" 'BEGIN { exit !(d + 0 <= max) }' || fail "$4 (difference $d > $3)"
 }
 
-# Holds a key down for the given seconds.
-hold() { xdotool keydown "$1"; sleep "$2"; xdotool keyup "$1"; }
+# Holds a key down for about the given seconds, and for at least one
+# rendered frame on either side of them: the game reads held keys at the
+# start of a frame, and a frame may take longer than the hold on a loaded
+# machine.  F7 answers as in settle, so the brightness must be 0.
+hold() {
+  local n
+  xdotool keydown "$1"
+  n=$(count_lines "Brightness: 0"); xdotool key F7; wait_for_count "Brightness: 0" $((n + 1))
+  sleep "$2"
+  n=$(count_lines "Brightness: 0"); xdotool key F7; wait_for_count "Brightness: 0" $((n + 1))
+  xdotool keyup "$1"
+}
 
 # Puts a fresh copy of the assets in the work folder (after a case that
 # removed or damaged files).
