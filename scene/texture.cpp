@@ -29,8 +29,11 @@ namespace {
 // Every "define Huffman table" marker anywhere in a JPEG file is checked
 // here first, so such a file is refused before the decoder sees it.
 bool jpegHuffmanTablesFit(const unsigned char* bytes, size_t size) {
-    if (size < 2 || bytes[0] != 0xFF || bytes[1] != 0xD8) return true;  // not a JPEG
-    for (size_t marker = 2; marker + 1 < size; ++marker) {
+    // The decoder takes any run of 0xFF fill bytes before the start marker.
+    size_t start = 0;
+    while (start < size && bytes[start] == 0xFF) ++start;
+    if (start == 0 || start >= size || bytes[start] != 0xD8) return true;  // not a JPEG
+    for (size_t marker = start + 1; marker + 1 < size; ++marker) {
         if (bytes[marker] != 0xFF || bytes[marker + 1] != 0xC4) continue;
         if (marker + 4 > size) return true;
         size_t end = std::min(size, marker + 2 + (size_t(bytes[marker + 2]) << 8 | bytes[marker + 3]));

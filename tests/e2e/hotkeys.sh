@@ -103,6 +103,11 @@ for entry in "${cases[@]}"; do
   n=$(count_lines "Brightness: 0")
   press F4; press F7; wait_for_count "Brightness: 0" $((n + 1))   # F4 was handled
   if [ -n "$line" ]; then
+    # A resize is reported by the window system a poll or two later.
+    for _ in $(seq 300); do
+      tail -n +"$((lines_before + 1))" "$LOG" | grep -qE -- "$line" && break
+      sleep 0.1
+    done
     tail -n +"$((lines_before + 1))" "$LOG" | grep -qE -- "$line" || fail "F4 printed no line matching '$line'"
   fi
   wait_for_geometry "$size"

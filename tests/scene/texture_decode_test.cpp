@@ -56,6 +56,7 @@ TEST(TextureDecode, AcceptedAndRefusedFiles) {
         {"PNG cut in half", truncated, false, 0, 0, 0},
         {"PNG header claiming 1048576 x 1048576", claimsHuge, false, 0, 0, 0},
         {"JPEG Huffman table with more than 256 codes", fileBytes(kSeeds + "huffman_overrun.jpg"), false, 0, 0, 0},
+        {"the same after 0xFF fill bytes", fileBytes(kSeeds + "huffman_overrun_fill.jpg"), false, 0, 0, 0},
         {"text", std::vector<unsigned char>(text.begin(), text.end()), false, 0, 0, 0},
         {"nothing", {}, false, 0, 0, 0},
     };
