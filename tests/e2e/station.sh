@@ -1,6 +1,6 @@
 # The first station as a player solves it: from the start, look at the
-# peephole and take its clue view with C, walk to the panel on the south
-# wall, open the code view with E, type a wrong code, then the right one
+# peephole and take its clue view with C, walk into the corner near the
+# panel on the south wall, open the code view with E, type a wrong code, then the right one
 # (4728) and confirm with Enter.
 source "$(dirname "$0")/lib/driver.bash" "$@"
 
@@ -31,15 +31,19 @@ press e; settle
 screenshot "$WORK/far_e.png"
 expect_pictures_alike "$WORK/peephole.png" "$WORK/far_e.png" 0.02 "E opened a view from too far away"
 
-echo "-- walk to the south wall, look up at the panel"
-# 20 degrees back left (yaw -10) and 16 further up (pitch 25); the -400 of
-# the held view above still counts as cursor motion, not as turning.
-turn -622 -320
-hold d 2.5   # sideways to the right, that is south, until the wall stops the walk
+echo "-- walk into the hall's south-east corner, look back at the panel"
+# Yaw -45: D walks exactly south-east, from the start straight into the
+# corner (-7.1, 18.9), which stops the capsule however long the key is held.
+# The -400 of the held view above counted as cursor motion, not as turning.
+turn -1322 0
+hold d 3
 settle
+screenshot "$WORK/corner.png"
+expect_pictures_differ "$WORK/peephole.png" "$WORK/corner.png" 0.05 "D did not walk"
+# From the corner the panel's code view point is 7.3 away: yaw -169.3 and
+# pitch 25.2 look at it.
+turn -2486 -324
 screenshot "$WORK/station.png"
-expect_pictures_differ "$WORK/peephole.png" "$WORK/station.png" 0.05 "D did not walk"
-
 echo "-- E: the code view; digits show; a wrong code keeps the view"
 press e; settle
 screenshot "$WORK/code.png"
