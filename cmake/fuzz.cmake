@@ -32,6 +32,10 @@ if(NUBO_FUZZ)
     target_compile_options(${target} PRIVATE ${fuzz_flags} -Wall -Wextra)
     target_link_options(${target} PRIVATE ${fuzz_flags})
   endforeach()
+  # The decoder copies zero bytes from a null pointer for an empty PNG data
+  # chunk: undefined on paper, harmless in fact, and not ours to change.
+  # Every other check stays (one found a real overrun in its JPEG reader).
+  target_compile_options(nubo_fuzz_texture PRIVATE -fno-sanitize=nonnull-attribute)
 elseif(NOT NUBO_SANITIZE)
   add_test(NAME fuzz COMMAND bash ${CMAKE_SOURCE_DIR}/tools/run-fuzzers.sh
                              ${CMAKE_BINARY_DIR}/fuzz ${NUBO_FUZZ_SECONDS})

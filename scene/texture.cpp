@@ -49,12 +49,28 @@ bool jpegHuffmanTablesFit(const unsigned char* bytes, size_t size) {
     return true;
 }
 
+// The decoder reserves memory for a PNG chunk as large as the chunk's length
+// field says before it reads the chunk: a few damaged bytes ask for
+// gigabytes.  Every chunk up to the end marker must fit in the file.
+bool pngChunksFit(const unsigned char* bytes, size_t size) {
+    static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (size < 8 || !std::equal(signature, signature + 8, bytes)) return true;  // not a PNG
+    for (size_t chunk = 8; chunk + 8 <= size;) {
+        size_t length = size_t(bytes[chunk]) << 24 | size_t(bytes[chunk + 1]) << 16 |
+                        size_t(bytes[chunk + 2]) << 8 | bytes[chunk + 3];
+        if (length > size - chunk - 8) return false;  // data (the CRC may be cut off)
+        if (std::equal(bytes + chunk + 4, bytes + chunk + 8, "IEND")) return true;
+        chunk += 12 + length;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool decodeImageBytes(const unsigned char* bytes, size_t size, DecodedImage& image, int maxSide) {
     image = DecodedImage();
     if (!bytes || size == 0 || size > static_cast<size_t>(INT_MAX)) return false;
-    if (!jpegHuffmanTablesFit(bytes, size)) return false;
+    if (!jpegHuffmanTablesFit(bytes, size) || !pngChunksFit(bytes, size)) return false;
     const int length = static_cast<int>(size);
     int width = 0, height = 0, channels = 0;
     if (!stbi_info_from_memory(bytes, length, &width, &height, &channels)) return false;

@@ -36,7 +36,18 @@ TEST(TextureDecode, AcceptedAndRefusedFiles) {
     // The header's width and height patched to 1048576 each; the pixels stay tiny.
     std::vector<unsigned char> claimsHuge = png;
     const unsigned char huge[8] = {0, 0x10, 0, 0, 0, 0x10, 0, 0};
-    std::copy(huge, huge + 8, claimsHuge.begin() + 16);
+    for (size_t i = 0; i < 8; ++i) claimsHuge.at(16 + i) = huge[i];
+    // The first data chunk's length patched to 2 GB: a lie the file is far too short for.
+    std::vector<unsigned char> hugeChunk = png;
+    for (size_t i = 8; i + 8 <= hugeChunk.size();) {
+        size_t length = size_t(hugeChunk[i]) << 24 | size_t(hugeChunk[i + 1]) << 16 |
+                        size_t(hugeChunk[i + 2]) << 8 | hugeChunk[i + 3];
+        if (std::string(hugeChunk.begin() + i + 4, hugeChunk.begin() + i + 8) == "IDAT") {
+            hugeChunk[i] = 0x7F;
+            break;
+        }
+        i += 12 + length;
+    }
     std::string text = "this is not a picture";
 
     struct Case {
@@ -55,6 +66,7 @@ TEST(TextureDecode, AcceptedAndRefusedFiles) {
         {"one pixel too tall", fileBytes(dir.file("too_tall.png")), false, 0, 0, 0},
         {"PNG cut in half", truncated, false, 0, 0, 0},
         {"PNG header claiming 1048576 x 1048576", claimsHuge, false, 0, 0, 0},
+        {"PNG data chunk claiming 2 GB", hugeChunk, false, 0, 0, 0},
         {"JPEG Huffman table with more than 256 codes", fileBytes(kSeeds + "huffman_overrun.jpg"), false, 0, 0, 0},
         {"the same after 0xFF fill bytes", fileBytes(kSeeds + "huffman_overrun_fill.jpg"), false, 0, 0, 0},
         {"text", std::vector<unsigned char>(text.begin(), text.end()), false, 0, 0, 0},
