@@ -24,29 +24,14 @@ int findOrLoadTexture(std::vector<TextureRef>& textures, const std::string& fold
 
 namespace {
 
-// The system's image decoder trusts the code counts of a JPEG Huffman table:
-// a table that declares more than 256 codes makes it write past its tables.
-// Every "define Huffman table" marker anywhere in a JPEG file is checked
-// here first, so such a file is refused before the decoder sees it.
-bool jpegHuffmanTablesFit(const unsigned char* bytes, size_t size) {
-    // The decoder takes any run of 0xFF fill bytes before the start marker.
-    size_t start = 0;
-    while (start < size && bytes[start] == 0xFF) ++start;
-    if (start == 0 || start >= size || bytes[start] != 0xD8) return true;  // not a JPEG
-    for (size_t marker = start + 1; marker + 1 < size; ++marker) {
-        if (bytes[marker] != 0xFF || bytes[marker + 1] != 0xC4) continue;
-        if (marker + 4 > size) return true;
-        size_t end = std::min(size, marker + 2 + (size_t(bytes[marker + 2]) << 8 | bytes[marker + 3]));
-        // Tables follow one another: a class/slot byte, 16 counts, the codes.
-        size_t table = marker + 4;
-        while (table < end) {
-            size_t codes = 0;
-            for (size_t i = 1; i <= 16 && table + i < size; ++i) codes += bytes[table + i];
-            if (codes > 256) return false;
-            table += 17 + codes;
-        }
-    }
-    return true;
+// Only PNG and BMP files reach the system's image decoder.  Its JPEG reader
+// (and the other formats it guesses at) write and read far outside their
+// tables on damaged files: a fuzzer found two such faults in its JPEG
+// Huffman decoding within a minute.  The level's textures are PNG.
+bool isPngOrBmp(const unsigned char* bytes, size_t size) {
+    static const unsigned char png[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (size >= 8 && std::equal(png, png + 8, bytes)) return true;
+    return size >= 2 && bytes[0] == 'B' && bytes[1] == 'M';
 }
 
 // The decoder reserves memory for a PNG chunk as large as the chunk's length
@@ -70,7 +55,7 @@ bool pngChunksFit(const unsigned char* bytes, size_t size) {
 bool decodeImageBytes(const unsigned char* bytes, size_t size, DecodedImage& image, int maxSide) {
     image = DecodedImage();
     if (!bytes || size == 0 || size > static_cast<size_t>(INT_MAX)) return false;
-    if (!jpegHuffmanTablesFit(bytes, size) || !pngChunksFit(bytes, size)) return false;
+    if (!isPngOrBmp(bytes, size) || !pngChunksFit(bytes, size)) return false;
     const int length = static_cast<int>(size);
     int width = 0, height = 0, channels = 0;
     if (!stbi_info_from_memory(bytes, length, &width, &height, &channels)) return false;

@@ -37,9 +37,9 @@ struct DecodedImage {
     std::vector<unsigned char> pixels;  // width * height * channels bytes; empty on failure
 };
 
-// Decodes image file bytes (PNG, JPEG, BMP, TGA, ... as stb_image reads
-// them), keeping the file's channel count.  False for bytes that are not an
-// image, and for images wider or taller than maxSide pixels.  Needs no GL.
+// Decodes PNG or BMP file bytes, keeping the file's channel count.  False
+// for bytes that are not such an image (other formats included), and for
+// images wider or taller than maxSide pixels.  Needs no GL.
 bool decodeImageBytes(const unsigned char* bytes, size_t size, DecodedImage& image,
                       int maxSide = kMaxTextureSide);
 
