@@ -24,8 +24,14 @@ bool configLineValue(const std::string& line, int& value) {
 
 namespace {
 
-// A dimension the window can take: positive and not absurdly large.
+// A dimension the window can take: positive and not absurdly large.  A
+// non-positive one is kept (it leaves the window as it is) but said.
 int windowSide(const char* key, int value, std::vector<std::string>& notes) {
+    if (value <= 0) {
+        notes.push_back(std::string("CONFIG FILE: ") + key + " " + std::to_string(value) +
+                        " is not a size, the window stays as it is");
+        return value;
+    }
     if (value > kMaxConfigWindowSide) {
         notes.push_back(std::string("CONFIG FILE: ") + key + " " + std::to_string(value) +
                         " is too large, using " + std::to_string(kMaxConfigWindowSide));
@@ -65,6 +71,24 @@ void readConfigLines(std::istream& in, ConfigSettings& settings) {
             }
         }
     }
+    if (settings.width == 0 && settings.height == 0 && !settings.hasFps && settings.notes.empty())
+        settings.notes.push_back(
+            "CONFIG FILE: no window_width, window_height or fps line, nothing changed");
+}
+
+void fitWindowToScreen(ConfigSettings& settings, int screenWidth, int screenHeight) {
+    struct Side {
+        const char* key;
+        int& value;
+        int screen;
+    } sides[] = {{"window_width", settings.width, screenWidth},
+                 {"window_height", settings.height, screenHeight}};
+    for (Side& side : sides) {
+        if (side.screen <= 0 || side.value <= side.screen) continue;
+        settings.notes.push_back(std::string("CONFIG FILE: ") + side.key + " " + std::to_string(side.value) +
+                                 " is larger than the screen, using " + std::to_string(side.screen));
+        side.value = side.screen;
+    }
 }
 
 void applyConfigFile(GLFWwindow* window) {
@@ -78,6 +102,12 @@ void applyConfigFile(GLFWwindow* window) {
     } catch (const std::ios_base::failure&) {
         std::cout << "CONFIG FILE ERROR::COULD NOT READ FILE" << std::endl;
     }
+    // Every frame is drawn at the window's size; one far larger than the
+    // screen costs seconds a frame and gigabytes on a software renderer,
+    // and cannot be seen whole anyway.
+    GLFWmonitor* monitor = glfwGetPrimaryMonitor();
+    const GLFWvidmode* mode = monitor ? glfwGetVideoMode(monitor) : nullptr;
+    if (mode) fitWindowToScreen(settings, mode->width, mode->height);
     for (const std::string& note : settings.notes) std::cout << note << std::endl;
     if (settings.hasFps) gameState.refreshRate = settings.fps;
 

@@ -27,10 +27,16 @@ constexpr int kMaxConfigWindowSide = 8192;
 bool configLineValue(const std::string& line, int& value);
 
 // Reads every line of the stream; each line is tested for "window_height",
-// "window_width" and "fps" in that order.  Throws what the stream throws on
+// "window_width" and "fps" in that order.  Notes name every line ignored or
+// adjusted, a size that is not positive, and a stream that sets nothing.  Throws what the stream throws on
 // a read error; lines read before it are in `settings`.
 void readConfigLines(std::istream& in, ConfigSettings& settings);
 
+// Reduces a width or height larger than the screen (pixels) to the
+// screen's, with a note; a screen side of 0 or less leaves that side alone.
+void fitWindowToScreen(ConfigSettings& settings, int screenWidth, int screenHeight);
+
 // Reads "config.txt" from the working folder, sets the frame-rate limit and
-// puts the window in windowed mode at (200, 200) with the size read.
+// puts the window in windowed mode at (200, 200) with the size read, at
+// most the primary monitor's.
 void applyConfigFile(GLFWwindow* window);

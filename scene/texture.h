@@ -1,6 +1,7 @@
 // Texture files of the level's materials: one GL texture per distinct file name.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,25 @@ struct TextureRef {
 // appends a new record when there is none.
 int findOrLoadTexture(std::vector<TextureRef>& textures, const std::string& folder,
                       const std::string& fileName);
+
+// Largest side of a texture image, in pixels.  A few bytes of a damaged or
+// hostile file can claim an image of gigabytes; such files are refused
+// before any pixel is decoded.
+constexpr int kMaxTextureSide = 8192;
+
+// Pixels of an image file decoded in memory, rows top first, tightly packed.
+struct DecodedImage {
+    int width = 0;     // pixels
+    int height = 0;    // pixels
+    int channels = 0;  // as stored in the file: 1 grey, 2 grey+alpha, 3 RGB, 4 RGBA
+    std::vector<unsigned char> pixels;  // width * height * channels bytes; empty on failure
+};
+
+// Decodes PNG or BMP file bytes, keeping the file's channel count.  False
+// for bytes that are not such an image (other formats included), and for
+// images wider or taller than maxSide pixels.  Needs no GL.
+bool decodeImageBytes(const unsigned char* bytes, size_t size, DecodedImage& image,
+                      int maxSide = kMaxTextureSide);
 
 // Decodes an RGB or RGBA image file and uploads it with mipmaps, repeat
 // wrapping and trilinear filtering.  Always returns a fresh texture name; on

@@ -10,6 +10,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2
   xvfb xauth xdotool x11-utils imagemagick
+  libxtst-dev          # the soak run's real key presses and mouse motion (XTEST)
+  clang libclang-rt-14-dev   # libFuzzer and its sanitizers for the fuzz targets
 )
 
 missing=()

@@ -57,8 +57,8 @@ TEST(ConfigFile, ReadingLines) {
         {"fps=30\nwindow_width=1280\n", 0, 0, false, 0, 2},                // no "= ": ignored
         {"fps = -1\n", 0, 0, true, -1, 0},                                 // no cap
         {"window_width = 99999999999\nwindow_height = 720\n", kMaxConfigWindowSide, 720, false, 0, 1},
-        {"window_width = -300\n", -300, 0, false, 0, 0},
-        {"", 0, 0, false, 0, 0},
+        {"window_width = -300\n", -300, 0, false, 0, 1},                   // said, not applied
+        {"", 0, 0, false, 0, 1},                                           // sets nothing: said
         {"\x01\xff\x7f garbage \x00 fps\n"s, 0, 0, false, 0, 1},
     };
     for (const Case& c : cases) {
@@ -111,8 +111,61 @@ TEST(ConfigFile, ApplyingTheFile) {
     testing::internal::CaptureStdout();
     applyConfigFile(gl.window);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "CONFIG FILE: fps 0 is not a frame rate, line ignored\n");
+              "CONFIG FILE: fps 0 is not a frame rate, line ignored\n"
+              "CONFIG FILE: window_width -5 is not a size, the window stays as it is\n");
     EXPECT_EQ(gameState.refreshRate, 45);
     glfwGetWindowSize(gl.window, &width, &height);
     EXPECT_EQ(width, 640);
+}
+
+TEST(ConfigFile, SizesLargerThanTheScreenAreReduced) {
+    struct Case {
+        int width, height, screenWidth, screenHeight;
+        int fittedWidth, fittedHeight;
+        size_t notes;
+    } cases[] = {
+        {1280, 720, 1280, 1024, 1280, 720, 0},                     // fits exactly
+        {kMaxConfigWindowSide, 720, 1280, 1024, 1280, 720, 1},
+        {kMaxConfigWindowSide, kMaxConfigWindowSide, 1920, 1080, 1920, 1080, 2},
+        {4000, 3000, 0, 0, 4000, 3000, 0},                         // no screen known
+        {-5, 0, 1280, 1024, -5, 0, 0},                             // not sizes: left for the caller
+    };
+    for (const Case& c : cases) {
+        ConfigSettings settings;
+        settings.width = c.width;
+        settings.height = c.height;
+        fitWindowToScreen(settings, c.screenWidth, c.screenHeight);
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        EXPECT_EQ(settings.width, c.fittedWidth);
+        EXPECT_EQ(settings.height, c.fittedHeight);
+        EXPECT_EQ(settings.notes.size(), c.notes);
+    }
+    ConfigSettings settings;
+    settings.width = 5000;
+    fitWindowToScreen(settings, 1280, 1024);
+    ASSERT_EQ(settings.notes.size(), 1u);
+    EXPECT_EQ(settings.notes[0], "CONFIG FILE: window_width 5000 is larger than the screen, using 1280");
+}
+
+TEST(ConfigFile, HugeSizesGiveAWindowNoLargerThanTheScreen) {
+    GlContext gl(640, 480);
+    ASSERT_TRUE(gl.ok());
+    TempDir dir;
+    InAssetsDir inDir(dir.path);
+    gameState = GameState();
+    const GLFWvidmode* mode = glfwGetVideoMode(glfwGetPrimaryMonitor());
+    ASSERT_NE(mode, nullptr);
+
+    dir.write("config.txt", "window_width = 99999999999999999999\nwindow_height = " + std::string(100000, '9') + "\n");
+    testing::internal::CaptureStdout();
+    applyConfigFile(gl.window);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("is larger than the screen, using " + std::to_string(mode->width)), std::string::npos) << out;
+    EXPECT_NE(out.find("is larger than the screen, using " + std::to_string(mode->height)), std::string::npos) << out;
+    for (int i = 0; i < 20; ++i) glfwPollEvents();
+    int width = 0, height = 0;
+    glfwGetWindowSize(gl.window, &width, &height);
+    EXPECT_LE(width, mode->width);
+    EXPECT_LE(height, mode->height);
+    EXPECT_GT(width, 640);
 }

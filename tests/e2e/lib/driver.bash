@@ -24,6 +24,8 @@ trap cleanup EXIT
 
 fail() {
   echo "FAIL: $*"
+  # NUBO_E2E_KEEP=<folder> keeps the pictures of a failed run for a look.
+  if [ -n "${NUBO_E2E_KEEP:-}" ]; then mkdir -p "$NUBO_E2E_KEEP"; cp "$WORK"/*.png "$NUBO_E2E_KEEP"/ 2>/dev/null; fi
   echo "---- game console ----"
   cat "$LOG" 2>/dev/null | cut -c1-300 | tail -n 60
   exit 1
@@ -123,5 +125,90 @@ expect_pictures_alike() {
   awk -v d="$d" -v max="$3" 'BEGIN { exit !(d + 0 <= max) }' || fail "$4 (difference $d > $3)"
 }
 
-# Holds a key down for the given seconds.
-hold() { xdotool keydown "$1"; sleep "$2"; xdotool keyup "$1"; }
+# Holds a key down for about the given seconds, and for at least one
+# rendered frame on either side of them: the game reads held keys at the
+# start of a frame, and a frame may take longer than the hold on a loaded
+# machine.  F7 answers as in settle, so the brightness must be 0.
+hold() {
+  local n
+  xdotool keydown "$1"
+  n=$(count_lines "Brightness: 0"); xdotool key F7; wait_for_count "Brightness: 0" $((n + 1))
+  sleep "$2"
+  n=$(count_lines "Brightness: 0"); xdotool key F7; wait_for_count "Brightness: 0" $((n + 1))
+  xdotool keyup "$1"
+}
+
+# Puts a fresh copy of the assets in the work folder (after a case that
+# removed or damaged files).
+reset_work() {
+  find "$WORK" -mindepth 1 -maxdepth 1 ! -name console.log -exec rm -rf {} +
+  cp -r "$ASSETS"/. "$WORK"/
+}
+
+# Waits until the console holds at least n lines that are exactly the text.
+wait_for_count() {
+  local text=$1 n=$2 seconds=${3:-60}
+  for _ in $(seq $((seconds * 10))); do
+    [ "$(count_lines "$text")" -ge "$n" ] && return 0
+    kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended while waiting for '$text' x$n"
+    sleep 0.1
+  done
+  fail "fewer than $n console lines '$text' within ${seconds}s"
+}
+
+# Waits until every event sent so far has been handled and a frame drawn
+# after them is on the screen.  F7 at brightness 0 changes nothing but
+# prints "Brightness: 0" from the event poll that ends a rendered frame: the
+# first such line says the earlier events are handled, the second that the
+# frame after them was drawn and swapped.  Needs the brightness at 0.
+settle() {
+  local n
+  n=$(count_lines "Brightness: 0")
+  xdotool key F7
+  wait_for_count "Brightness: 0" $((n + 1))
+  xdotool key F7
+  wait_for_count "Brightness: 0" $((n + 2))
+}
+
+# Turns the view by dx, dy pixels of mouse motion (0.05 degrees each; dy < 0
+# looks up).  The game keeps the pointer in its window and puts it back in
+# the middle at each event poll, so the motion goes in steps, each handled
+# before the next.
+turn() {
+  local dx=$1 dy=$2 n i sx sy ax=${1#-} ay=${2#-} before
+  n=$(( ax / 300 + 1 ))
+  [ $(( ay / 250 + 1 )) -gt "$n" ] && n=$(( ay / 250 + 1 ))
+  for i in $(seq "$n"); do
+    sx=$(( dx * i / n - dx * (i - 1) / n ))
+    sy=$(( dy * i / n - dy * (i - 1) / n ))
+    xdotool mousemove_relative --sync -- "$sx" "$sy"
+    before=$(count_lines "Brightness: 0")
+    xdotool key F7
+    wait_for_count "Brightness: 0" $((before + 1))
+  done
+  # One more: the frame after the last step is on the screen.
+  before=$(count_lines "Brightness: 0")
+  xdotool key F7
+  wait_for_count "Brightness: 0" $((before + 1))
+}
+
+# Copies a part of a picture: crop <picture> <WxH+X+Y> <output>.
+crop() { convert "$1" -crop "$2" +repage "$3" || fail "could not crop $1"; }
+
+# Region versions of the picture checks: <a> <b> <WxH+X+Y> <limit> <message>.
+expect_regions_differ() {
+  crop "$1" "$3" "$WORK/region_a.png"; crop "$2" "$3" "$WORK/region_b.png"
+  expect_pictures_differ "$WORK/region_a.png" "$WORK/region_b.png" "$4" "$5"
+}
+expect_regions_alike() {
+  crop "$1" "$3" "$WORK/region_a.png"; crop "$2" "$3" "$WORK/region_b.png"
+  expect_pictures_alike "$WORK/region_a.png" "$WORK/region_b.png" "$4" "$5"
+}
+
+# Mean brightness (0..1) of a region of a picture: mean_level <picture> <WxH+X+Y>.
+mean_level() { convert "$1" -crop "$2" +repage -colorspace Gray -format '%[fx:mean]' info:; }
+
+# Fails unless the console has a line matching the extended regular expression.
+expect_line() { grep -qE -- "$1" "$LOG" || fail "${2:-no console line matching '$1'}"; }
+# Fails if the console has a line matching it.
+expect_no_line() { grep -qE -- "$1" "$LOG" && fail "${2:-a console line matched '$1'}"; return 0; }

@@ -1,0 +1,43 @@
+# libFuzzer targets for the two readers of untrusted bytes: the settings file
+# and texture images.  They need clang: tools/run-fuzzers.sh configures a
+# clang build with -DNUBO_FUZZ=ON, builds them and runs each for a bounded
+# time; the test command runs that script as the ctest test `fuzz`.
+option(NUBO_FUZZ "Build the libFuzzer targets (clang only)" OFF)
+set(NUBO_FUZZ_SECONDS 60 CACHE STRING "Seconds each fuzz target runs in the ctest test `fuzz`")
+
+if(NUBO_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "NUBO_FUZZ needs clang (CXX=clang++)")
+  endif()
+  set(fuzz_flags -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
+                 -fno-omit-frame-pointer)
+  set(fuzz_dir ${CMAKE_SOURCE_DIR}/tests/fuzz)
+
+  # The settings reader and the game state it writes; the window calls of
+  # applyConfigFile are linked but never reached.
+  add_executable(nubo_fuzz_config ${fuzz_dir}/config_file_fuzz.cpp
+                 ${CMAKE_SOURCE_DIR}/app/config_file.cpp ${CMAKE_SOURCE_DIR}/app/game_state.cpp)
+  target_link_libraries(nubo_fuzz_config PRIVATE PkgConfig::GLFW3)
+
+  # Texture decoding, with the image decoder compiled in (instrumented) rather
+  # than taken from the system library.
+  add_executable(nubo_fuzz_texture ${fuzz_dir}/texture_fuzz.cpp ${fuzz_dir}/stb_image_instrumented.cpp
+                 ${CMAKE_SOURCE_DIR}/scene/texture.cpp)
+  target_include_directories(nubo_fuzz_texture PRIVATE /usr/include/stb)
+  target_link_libraries(nubo_fuzz_texture PRIVATE PkgConfig::EPOXY)
+
+  foreach(target nubo_fuzz_config nubo_fuzz_texture)
+    target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
+    target_compile_definitions(${target} PRIVATE GLM_FORCE_CTOR_INIT GLFW_INCLUDE_NONE)
+    target_compile_options(${target} PRIVATE ${fuzz_flags} -Wall -Wextra)
+    target_link_options(${target} PRIVATE ${fuzz_flags})
+  endforeach()
+  # The decoder copies zero bytes from a null pointer for an empty PNG data
+  # chunk: undefined on paper, harmless in fact, and not ours to change.
+  # Every other check stays (one found a real overrun in its JPEG reader).
+  target_compile_options(nubo_fuzz_texture PRIVATE -fno-sanitize=nonnull-attribute)
+elseif(NOT NUBO_SANITIZE)
+  add_test(NAME fuzz COMMAND bash ${CMAKE_SOURCE_DIR}/tools/run-fuzzers.sh
+                             ${CMAKE_BINARY_DIR}/fuzz ${NUBO_FUZZ_SECONDS})
+  set_tests_properties(fuzz PROPERTIES TIMEOUT 1800 RUN_SERIAL TRUE)
+endif()
