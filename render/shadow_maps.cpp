@@ -260,6 +260,17 @@ void drawDepthForPoint(const Model& level, const Shader& program, const glm::mat
     drawDepthMeshes(level, program, model);
 }
 
+// One point light's cube map, all six faces in one draw; with the scissor
+// test on, only inside the scissor.
+static void renderPointShadow(size_t i, const Shader& pointDepthShader, const Model& model) {
+    glFramebufferTexture(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, shadowMaps.pointDepthCubemaps[i], 0);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    pointDepthShader.setVec3("lightPos", pointLights[i].position);
+    for (int face = 0; face < 6; ++face)
+        pointDepthShader.setMat4(kShadowMatrixNames[face], shadowMaps.pointFaceMatrices[i][face]);
+    drawDepthForPoint(model, pointDepthShader, glm::mat4(1.0f));
+}
+
 void renderShadowMaps(const Shader& spotDepthShader, const Shader& pointDepthShader, const Model& model,
                       unsigned int shadowFramebuffer) {
     // Rendering the level into three 2048 x 2048 cube maps is most of a frame
@@ -294,12 +305,7 @@ void renderShadowMaps(const Shader& spotDepthShader, const Shader& pointDepthSha
                 changedRect(shadowMaps.pointFaceMatrices[i], shadowMaps.castersFrom, shadowMaps.casterScratch);
             if (rect.empty()) continue;
             glScissor(rect.x0, rect.y0, rect.x1 - rect.x0, rect.y1 - rect.y0);
-            glFramebufferTexture(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, shadowMaps.pointDepthCubemaps[i], 0);
-            glClear(GL_DEPTH_BUFFER_BIT);
-            pointDepthShader.setVec3("lightPos", pointLights[i].position);
-            for (int face = 0; face < 6; ++face)
-                pointDepthShader.setMat4(kShadowMatrixNames[face], shadowMaps.pointFaceMatrices[i][face]);
-            drawDepthForPoint(model, pointDepthShader, glm::mat4(1.0f));
+            renderPointShadow(i, pointDepthShader, model);
         }
         glDisable(GL_SCISSOR_TEST);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -321,14 +327,8 @@ void renderShadowMaps(const Shader& spotDepthShader, const Shader& pointDepthSha
 
     glUseProgram(pointDepthShader.program);
     pointDepthShader.setFloat("far_plane", kShadowFarPlane);
-    for (size_t i = 0; i < pointLights.size() && i < shadowMaps.pointDepthCubemaps.size(); ++i) {
-        glFramebufferTexture(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, shadowMaps.pointDepthCubemaps[i], 0);
-        glClear(GL_DEPTH_BUFFER_BIT);
-        pointDepthShader.setVec3("lightPos", pointLights[i].position);
-        for (int face = 0; face < 6; ++face)
-            pointDepthShader.setMat4(kShadowMatrixNames[face], shadowMaps.pointFaceMatrices[i][face]);
-        drawDepthForPoint(model, pointDepthShader, glm::mat4(1.0f));
-    }
+    for (size_t i = 0; i < pointLights.size() && i < shadowMaps.pointDepthCubemaps.size(); ++i)
+        renderPointShadow(i, pointDepthShader, model);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
