@@ -117,6 +117,14 @@ struct Timing {
     long long allocationsPerFrame = 0;
 };
 
+// Median and 90th percentile of frame times in milliseconds.
+Timing spreadOf(const std::vector<double>& times) {
+    Timing timing;
+    timing.median = percentile(times, 0.5);
+    timing.p90 = percentile(times, 0.9);
+    return timing;
+}
+
 Timing timeFrames(GLFWwindow* window, GameResources& game, int frames) {
     for (int i = 0; i < kWarmUpFrames; ++i) {
         gameState.deltaTime = 1.0f / 60.0f;
@@ -137,11 +145,9 @@ Timing timeFrames(GLFWwindow* window, GameResources& game, int frames) {
         glFinish();
         times.push_back(msSince(start));
     }
-    Timing timing;
+    Timing timing = spreadOf(times);
     timing.cpuMs = (processCpuSeconds() - cpuBefore) * 1000.0 / frames;
     timing.allocationsPerFrame = (heapAllocations.load() - allocationsBefore) / frames;
-    timing.median = percentile(times, 0.5);
-    timing.p90 = percentile(times, 0.9);
     return timing;
 }
 
@@ -157,10 +163,7 @@ Timing timeEmptyFrames(GLFWwindow* window, int frames) {
         glFinish();
         if (i >= kWarmUpFrames) times.push_back(msSince(start));
     }
-    Timing timing;
-    timing.median = percentile(times, 0.5);
-    timing.p90 = percentile(times, 0.9);
-    return timing;
+    return spreadOf(times);
 }
 
 // Frames in which a door moves: the two door meshes go away (as station 3
