@@ -1,7 +1,9 @@
 #include "app/frame_loop.h"
 
+#include <chrono>
 #include <cstdio>
 #include <iostream>
+#include <thread>
 
 #include <epoxy/gl.h>
 #include <GLFW/glfw3.h>
@@ -27,6 +29,13 @@ bool frameLimiterAllows(float now) {
         return false;
     gameState.lastFrameTime = now;
     return true;
+}
+
+double limiterSleepSeconds() {
+    constexpr double kSpinMargin = 0.002;
+    if (gameState.refreshRate <= 0) return 0;
+    double left = 1.0 / gameState.refreshRate - gameState.deltaTime;
+    return left > kSpinMargin ? left - kSpinMargin : 0;
 }
 
 void renderFrame(GameResources& game) {
@@ -57,7 +66,8 @@ void renderFrame(GameResources& game) {
     for (ParticleSystem& fireworks : game.fireworks) fireworks.drawParticles(viewProjection, eyePosition);
 
     uploadEffectSwitches(game.lightingShader);
-    game.level.drawScene(game.lightingShader, viewProjection, eyePosition, glm::mat4(1.0f), firstUnit);
+    game.level.drawScene(game.lightingShader, viewProjection, eyePosition, glm::mat4(1.0f), firstUnit,
+                         &game.lightingPrograms);
     drawBrightnessOverlay(game.post, game.brightnessShader);
     drawOverlay(game.textShader, *game.frameRateText, *game.helpText, *game.messageText);
 
@@ -70,7 +80,11 @@ void runFrameLoop(GLFWwindow* window, GameResources& game, LoopDriver driver) {
         prepareCulling(game.level, camera.position, camera.forward, camera.up, camera.cullNear,
                        camera.cullFar);
 
-        if (!frameLimiterAllows(static_cast<float>(driver.now()))) continue;
+        if (!frameLimiterAllows(static_cast<float>(driver.now()))) {
+            double idle = limiterSleepSeconds();
+            if (driver.sleep != nullptr && idle > 0) driver.sleep(idle);
+            continue;
+        }
 
         renderFrame(game);
         glfwSwapBuffers(window);
@@ -93,6 +107,7 @@ void buildGameResources(GameResources& game, const char* levelPath) {
 
     game.lightingShader = Shader("basicShader_vs.txt", "basicShader_fs.txt");
     uploadLightUniforms(game.lightingShader);
+    game.lightingPrograms.load("basicShader_vs.txt", "basicShader_fs.txt");
 
     game.spotDepthShader = Shader("depth_vs.txt", "depth_fs.txt");
     game.pointDepthShader = Shader("omni_depth_vs.txt", "omni_depth_fs.txt", "omni_depth_gs.txt", false);
@@ -112,10 +127,13 @@ void buildGameResources(GameResources& game, const char* levelPath) {
 
 void releaseGameResources(GameResources& game) {
     releaseLights();
+    game.lightingPrograms.release();
     for (ParticleSystem& fireworks : game.fireworks) fireworks.release();
 }
 
 namespace {
+
+void sleepFor(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
 
 void printGlfwError(int code, const char* description) {
     std::cout << "GLFW error " << code << ": " << description << std::endl;
@@ -167,7 +185,7 @@ int runGame() {
     GameResources game;
     buildGameResources(game);
 
-    runFrameLoop(window, game, LoopDriver{glfwGetTime, glfwPollEvents});
+    runFrameLoop(window, game, LoopDriver{glfwGetTime, glfwPollEvents, sleepFor});
 
     physicsWorld.releasePhysics();
     std::cout << "PHYSX Removed.\n";

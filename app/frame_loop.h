@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "particles/particle_system.h"
+#include "render/lighting_programs.h"
 #include "render/post_process.h"
 #include "render/shader.h"
 #include "scene/model.h"
@@ -17,6 +18,7 @@ struct GLFWwindow;
 struct GameResources {
     Shader brightnessShader;
     Shader lightingShader;
+    LightingPrograms lightingPrograms;  // its copies fitted to each kind of mesh
     Shader spotDepthShader;
     Shader pointDepthShader;
     Shader particleUpdateShader;
@@ -31,11 +33,13 @@ struct GameResources {
     std::unique_ptr<TextRenderer> messageText;
 };
 
-// The clock and the event poll of the loop; the game uses the window
-// library's, tests drive the loop with their own.
+// The clock, the event poll and the sleep of the loop; the game uses the
+// window library's clock and poll and the system's sleep, tests drive the
+// loop with their own.  Without a sleep, waiting passes spin.
 struct LoopDriver {
     double (*now)();
     void (*pollEvents)();
+    void (*sleep)(double seconds) = nullptr;
 };
 
 // Decides whether a pass at time `now` (seconds) renders: sets deltaTime and,
@@ -43,11 +47,18 @@ struct LoopDriver {
 // no cap.
 bool frameLimiterAllows(float now);
 
+// After a pass the limiter held back: how long the loop may sleep and still
+// wake before the next frame is due.  It keeps a 2 ms margin, spun through
+// by the passes that follow, because a sleep can overrun by about a
+// millisecond; 0 when the frame is due within the margin or there is no cap.
+double limiterSleepSeconds();
+
 // One rendered frame, from the physics step to the overlay.
 void renderFrame(GameResources& game);
 
 // Runs passes until the window is asked to close.  A waiting pass (too early
-// for the next frame) neither renders nor polls events.
+// for the next frame) neither renders nor polls events; it sleeps through
+// most of the wait when the driver has a sleep.
 void runFrameLoop(GLFWwindow* window, GameResources& game, LoopDriver driver);
 
 // Where the game finds its level, relative to its working folder.

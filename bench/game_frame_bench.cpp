@@ -214,8 +214,21 @@ struct StageClock {
         ++current;
         count = std::max(count, current);
     }
+    // Samples of the scene pass that passed the depth test: divided by the
+    // window's samples, how many times each pixel is shaded.
+    GLuint samplesPassed = 0;
+    std::vector<double> sceneSamples;
+    GLuint samplesQuery() {
+        if (samplesPassed == 0) glGenQueries(1, &samplesPassed);
+        return samplesPassed;
+    }
     std::vector<double> gpu[16];
     void collect() {
+        if (samplesPassed != 0) {
+            GLuint64 samples = 0;
+            glGetQueryObjectui64v(samplesPassed, GL_QUERY_RESULT, &samples);
+            sceneSamples.push_back(static_cast<double>(samples));
+        }
         for (int i = 0; i < current; ++i) {
             GLuint64 ns = 0;
             glGetQueryObjectui64v(queries[i], GL_QUERY_RESULT, &ns);
@@ -250,8 +263,11 @@ void stagedFrame(GLFWwindow* window, GameResources& game, StageClock& stages) {
     stages.end();
 
     stages.begin("scene");
+    glBeginQuery(GL_SAMPLES_PASSED, stages.samplesQuery());
     uploadEffectSwitches(game.lightingShader);
-    game.level.drawScene(game.lightingShader, viewProjection, eyePosition, glm::mat4(1.0f), firstUnit);
+    game.level.drawScene(game.lightingShader, viewProjection, eyePosition, glm::mat4(1.0f), firstUnit,
+                         &game.lightingPrograms);
+    glEndQuery(GL_SAMPLES_PASSED);
     stages.end();
 
     stages.begin("brightness quad");
@@ -277,6 +293,11 @@ void printStages(GLFWwindow* window, GameResources& game, int frames) {
         if (i + 1 == kWarmUpFrames)
             for (int s = 0; s < 16; ++s) stages.wall[s].clear(), stages.gpu[s].clear(), stages.submit[s].clear();
     }
+    GLint samples = 0;
+    glGetIntegerv(GL_SAMPLES, &samples);
+    const double windowSamples = double(kWidth) * kHeight * std::max(samples, 1);
+    std::printf("    scene samples passing the depth test: %.2f per window sample\n",
+                percentile(stages.sceneSamples, 0.5) / windowSamples);
     for (int s = 0; s < stages.count; ++s)
         std::printf("    %-16s %7.2f ms wall (glFinish) %7.2f ms of it submitting  %7.2f ms GL_TIME_ELAPSED\n",
                     stages.names[s], percentile(stages.wall[s], 0.5), percentile(stages.submit[s], 0.5),

@@ -2,10 +2,20 @@
 #include <epoxy/gl.h>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "render/lighting_programs.h"
 #include "render/shader.h"
 #include "scene/model.h"
 
 namespace {
+
+// The program a mesh is drawn with: the copy fitted to its maps when the
+// pass has copies, else the general program (current already).
+const Shader& programFor(const Shader& general, LightingPrograms* programs, const Mesh& mesh) {
+    if (programs == nullptr) return general;
+    const MaterialColors& material = mesh.material;
+    return programs->use(general, material.diffuseTexture != -1, material.specularTexture != -1,
+                         material.normalTexture != -1, material.specular != glm::vec3(0.0f));
+}
 
 // Draws a mesh at its puzzle offset when it has been moved, and puts the
 // scene's matrix back for the next mesh.
@@ -70,22 +80,26 @@ void Mesh::drawMesh(const Shader& shader, const std::vector<TextureRef>& texture
 }
 
 void Model::drawScene(const Shader& shader, const glm::mat4& viewProjection, const glm::vec3& viewPos,
-                      glm::mat4 model, int firstUnit) const {
+                      glm::mat4 model, int firstUnit, LightingPrograms* programs) const {
     glUseProgram(shader.program);
     shader.setMat4("viewProjection", viewProjection);
     shader.setMat4("model", model);
     shader.setVec3("viewPos", viewPos);
     shader.setFloat("alpha", 1.0f);
+    if (programs != nullptr) programs->beginPass(shader);
 
     for (const Mesh& mesh : meshes)
-        if (!(mesh.material.opacity < 1)) drawPlaced(shader, mesh, textures, model, firstUnit);
+        if (!(mesh.material.opacity < 1) && mesh.visible && !mesh.culled)
+            drawPlaced(programFor(shader, programs, mesh), mesh, textures, model, firstUnit);
 
     // Blending itself stays enabled from start-up; depth state is untouched.
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     visitTransparent(viewPos.x, viewPos.z, [&](unsigned int index) {
         const Mesh& mesh = meshes[index];
-        shader.setFloat("alpha", mesh.material.opacity);
-        drawPlaced(shader, mesh, textures, model, firstUnit);
+        if (!mesh.visible || mesh.culled) return;
+        const Shader& program = programFor(shader, programs, mesh);
+        program.setFloat("alpha", mesh.material.opacity);
+        drawPlaced(program, mesh, textures, model, firstUnit);
     });
 }
 

@@ -12,6 +12,7 @@
 #include "scene/texture.h"
 #include "scene/vertex.h"
 
+class LightingPrograms;
 class Shader;
 struct LevelActor;
 struct LevelShape;
@@ -104,8 +105,10 @@ public:
 
     // The scene pass: opaque meshes in import order, then transparent ones
     // blended back to front (or in import order).  model is the scene's matrix.
+    // With programs, each mesh is drawn with the copy of the lighting
+    // program fitted to it; without, with `shader` itself.
     void drawScene(const Shader& shader, const glm::mat4& viewProjection, const glm::vec3& viewPos,
-                   glm::mat4 model, int firstUnit) const;
+                   glm::mat4 model, int firstUnit, LightingPrograms* programs = nullptr) const;
     void drawBsp(const Shader& shader, const BspNode* node, const glm::mat4& model, int firstUnit,
                  float camX, float camZ) const;
 

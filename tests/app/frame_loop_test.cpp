@@ -37,6 +37,28 @@ TEST(FrameLimiter, DecidesWhichPassesRender) {
     }
 }
 
+// A held-back pass may sleep through the time left but the last 2 ms.
+TEST(FrameLimiter, SleepsThroughAllButTheLastTwoMilliseconds) {
+    struct Case {
+        int refreshRate;
+        float deltaTime;
+        double sleep;
+    } cases[] = {
+        {60, 0.001f, 1.0 / 60 - 0.003},
+        {30, 0.0f, 1.0 / 30 - 0.002},
+        {60, 0.015f, 0},  // 1.7 ms left: spun
+        {60, 0.02f, 0},   // late already
+        {-1, 0.001f, 0},  // no cap: never held back
+        {0, 0.001f, 0},
+    };
+    for (const Case& c : cases) {
+        gameState = GameState();
+        gameState.refreshRate = c.refreshRate;
+        gameState.deltaTime = c.deltaTime;
+        EXPECT_NEAR(limiterSleepSeconds(), c.sleep, 1e-6) << c.refreshRate << " fps, " << c.deltaTime << " s";
+    }
+}
+
 namespace {
 
 // A scripted clock: each pass reads the next time; after the last one the
@@ -50,6 +72,8 @@ double scriptedNow() {
     return t;
 }
 void countPoll() { ++polls; }
+std::vector<double> sleeps;
+void recordSleep(double seconds) { sleeps.push_back(seconds); }
 
 }  // namespace
 
@@ -75,12 +99,13 @@ protected:
         releaseGameResources(game);
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     }
-    void run(std::vector<double> passTimes) {
+    void run(std::vector<double> passTimes, void (*sleep)(double) = nullptr) {
         times = std::move(passTimes);
         nextTime = 0;
         polls = 0;
+        sleeps.clear();
         glfwSetWindowShouldClose(gl.window, GLFW_FALSE);
-        runFrameLoop(gl.window, game, LoopDriver{scriptedNow, countPoll});
+        runFrameLoop(gl.window, game, LoopDriver{scriptedNow, countPoll, sleep});
     }
     GlContext gl{200, 160};
     InAssetsDir assets;
@@ -94,6 +119,15 @@ TEST_F(FrameLoop, WaitingPassesPollNoEvents) {
     EXPECT_EQ(polls, 3);
     EXPECT_FLOAT_EQ(gameState.lastFrameTime, 1.04f);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(FrameLoop, WaitingPassesSleepUntilTwoMillisecondsBeforeTheFrame) {
+    // Renders at 1.0 and 1.02; at 1.001 the pass sleeps, at 1.0155 it spins.
+    run({1.0, 1.001, 1.0155, 1.02}, recordSleep);
+    ASSERT_EQ(sleeps.size(), 1u);
+    EXPECT_NEAR(sleeps[0], 1.0 / 60 - 0.001 - 0.002, 1e-5);
+    EXPECT_EQ(polls, 2);
+    EXPECT_FLOAT_EQ(gameState.lastFrameTime, 1.02f);
 }
 
 TEST_F(FrameLoop, F8SwitchesCullingFromTheNextFrame) {

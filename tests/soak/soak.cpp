@@ -123,6 +123,10 @@ void playFrame(long n) {
     // Toggles in pairs so that most frames are drawn in the normal state;
     // every key of the help screen except F4 and F11 (they change the
     // window) and Escape.
+    // During the warm-up F5 goes once round the five effects, so the
+    // lighting program's copies for each are built before memory is taken.
+    if (n < run.warmUpFrames && n % 40 == 20 && n / 40 < 5) tapKey(XK_F5);
+
     static const KeySym toggles[] = {XK_F1, XK_F2, XK_F3, XK_F5, XK_F6, XK_F7, XK_F8, XK_b, XK_q,
                                      XK_e, XK_c, XK_4, XK_7, XK_Return, XK_space};
     const long toggleCount = sizeof(toggles) / sizeof(toggles[0]);

@@ -1,0 +1,241 @@
+#include "render/lighting_programs.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include <epoxy/gl.h>
+
+namespace {
+
+constexpr int kMaxPointLights = 4;  // the sizes of the program's light arrays
+constexpr int kMaxSpotLights = 2;
+
+bool readText(const char* path, std::string& text) {
+    std::ifstream file(path);
+    if (!file) return false;
+    std::stringstream content;
+    content << file.rdbuf();
+    text = content.str();
+    return !file.bad();
+}
+
+// The source with `lines` placed right after its #version line, where the
+// language allows them.
+std::string withDefines(const std::string& source, const std::string& lines) {
+    size_t version = source.find("#version");
+    size_t end = version == std::string::npos ? std::string::npos : source.find('\n', version);
+    if (end == std::string::npos) return source;  // fails to compile like the general program
+    return source.substr(0, end + 1) + lines + source.substr(end + 1);
+}
+
+unsigned int compile(const Shader& shader, GLenum type, const std::string& source, const char* tag) {
+    unsigned int object = glCreateShader(type);
+    const char* text = source.c_str();
+    glShaderSource(object, 1, &text, nullptr);
+    glCompileShader(object);
+    shader.checkErrors(object, tag);
+    return object;
+}
+
+bool linked(unsigned int program) {
+    GLint ok = GL_FALSE;
+    if (program != 0) glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    return ok == GL_TRUE;
+}
+
+int intUniform(const Shader& shader, const char* name) {
+    GLint value = 0;
+    GLint location = glGetUniformLocation(shader.program, name);
+    if (location >= 0) glGetUniformiv(shader.program, location, &value);
+    return value;
+}
+
+float floatUniform(const Shader& shader, const char* name) {
+    GLfloat value = 0;
+    GLint location = glGetUniformLocation(shader.program, name);
+    if (location >= 0) glGetUniformfv(shader.program, location, &value);
+    return value;
+}
+
+// Slots in use from 0, ended by the first whose attenuation terms are all 0:
+// the rule the lighting program applies.
+int lightsInUse(const Shader& shader, const char* array, int slots) {
+    static const char* const kTerms[3] = {"constant", "linear", "quadratic"};
+    char name[64];
+    for (int i = 0; i < slots; ++i) {
+        float sum = 0;
+        for (const char* term : kTerms) {
+            std::snprintf(name, sizeof(name), "%s[%d].%s", array, i, term);
+            sum += floatUniform(shader, name);
+        }
+        if (!(sum > 0)) return i;
+    }
+    return slots;
+}
+
+// Components of a float uniform type, 0 for the integer ones.
+int floatComponents(GLenum type) {
+    switch (type) {
+    case GL_FLOAT: return 1;
+    case GL_FLOAT_VEC2: return 2;
+    case GL_FLOAT_VEC3: return 3;
+    case GL_FLOAT_VEC4: return 4;
+    case GL_FLOAT_MAT3: return 9;
+    case GL_FLOAT_MAT4: return 16;
+    default: return 0;
+    }
+}
+
+}  // namespace
+
+unsigned int LightingVariant::key() const {
+    return (diffuseMap ? 1u : 0u) | (specularMap ? 2u : 0u) | (normalMap ? 4u : 0u) | (toon ? 8u : 0u) |
+           (silhouette ? 16u : 0u) | (sobel ? 32u : 0u) | (blur ? 64u : 0u) |
+           (highlights ? 128u : 0u) | static_cast<unsigned int>(pointLights) << 8 |
+           static_cast<unsigned int>(spotLights) << 11;
+}
+
+std::string LightingVariant::defines() const {
+    auto flag = [](const char* name, bool on) { return std::string("#define ") + name + (on ? " true\n" : " false\n"); };
+    return flag("DIFFUSE_MAPPED", diffuseMap) + flag("SPECULAR_MAPPED", specularMap) +
+           flag("NORMAL_MAPPED", normalMap) + flag("HIGHLIGHTS", highlights) + flag("TOON", toon) + flag("SILHOUETTE", silhouette) +
+           flag("SOBEL", sobel) + flag("BLUR", blur) + "#define POINT_LIGHT_COUNT " + std::to_string(pointLights) +
+           "\n#define SPOT_LIGHT_COUNT " + std::to_string(spotLights) + "\n";
+}
+
+void LightingPrograms::load(const char* vertexPath, const char* fragmentPath) {
+    release();
+    if (!readText(vertexPath, vertexSource) || !readText(fragmentPath, fragmentSource)) {
+        vertexSource.clear();
+        fragmentSource.clear();
+    }
+}
+
+void LightingPrograms::beginPass(const Shader& general) {
+    // The same reading of the switches as the program's own.
+    const bool toonShade = intUniform(general, "toonShade") == 1;
+    const bool silhouette = toonShade && intUniform(general, "toonShadePuz") == 1;
+    pass.toon = toonShade && !silhouette;
+    pass.silhouette = silhouette;
+    pass.sobel = intUniform(general, "edge") == 1;
+    pass.blur = intUniform(general, "useBlur") == 1;
+    pass.pointLights = lightsInUse(general, "pointLights", kMaxPointLights);
+    pass.spotLights = lightsInUse(general, "spotLights", kMaxSpotLights);
+    for (Copy& copy : copies) copy.current = false;
+}
+
+const Shader& LightingPrograms::use(const Shader& general, bool diffuseMap, bool specularMap, bool normalMap,
+                                    bool highlights) {
+    LightingVariant variant = pass;
+    variant.diffuseMap = diffuseMap;
+    variant.specularMap = specularMap;
+    variant.normalMap = normalMap;
+    variant.highlights = highlights || specularMap;
+    const unsigned int key = variant.key();
+
+    Copy* copy = nullptr;
+    for (Copy& candidate : copies)
+        if (candidate.key == key) copy = &candidate;
+    if (copy == nullptr && !vertexSource.empty() && linked(general.program)) copy = build(general, variant);
+    if (copy == nullptr || copy->shader.program == 0) {
+        glUseProgram(general.program);
+        return general;
+    }
+    glUseProgram(copy->shader.program);
+    if (!copy->current) {
+        copyUniforms(general, *copy);
+        copy->current = true;
+    }
+    return copy->shader;
+}
+
+LightingPrograms::Copy* LightingPrograms::build(const Shader& general, const LightingVariant& variant) {
+    copies.emplace_back();
+    Copy& copy = copies.back();
+    copy.key = variant.key();
+
+    Shader& shader = copy.shader;
+    unsigned int vertex = compile(shader, GL_VERTEX_SHADER, vertexSource, "VERTEX");
+    unsigned int fragment =
+        compile(shader, GL_FRAGMENT_SHADER, withDefines(fragmentSource, variant.defines()), "FRAGMENT");
+    shader.program = glCreateProgram();
+    glAttachShader(shader.program, vertex);
+    glAttachShader(shader.program, fragment);
+    glLinkProgram(shader.program);
+    shader.checkErrors(shader.program, "PROGRAM");
+    glDeleteShader(vertex);
+    glDeleteShader(fragment);
+    if (!linked(shader.program)) {
+        // Said once above; the general program draws these meshes instead.
+        glDeleteProgram(shader.program);
+        shader.program = 0;
+        return &copy;
+    }
+
+    // Every uniform the copy uses, array elements one by one, paired with
+    // the general program's.
+    GLint count = 0;
+    glGetProgramiv(shader.program, GL_ACTIVE_UNIFORMS, &count);
+    char name[256];
+    for (GLint i = 0; i < count; ++i) {
+        GLint size = 0;
+        GLenum type = 0;
+        GLsizei length = 0;
+        glGetActiveUniform(shader.program, static_cast<GLuint>(i), sizeof(name), &length, &size, &type, name);
+        std::string base(name, static_cast<size_t>(length));
+        if (size > 1 && base.size() > 3 && base.compare(base.size() - 3, 3, "[0]") == 0)
+            base.resize(base.size() - 3);
+        for (GLint element = 0; element < size; ++element) {
+            std::string elementName = size > 1 ? base + "[" + std::to_string(element) + "]" : base;
+            GLint location = glGetUniformLocation(shader.program, elementName.c_str());
+            GLint generalLocation = glGetUniformLocation(general.program, elementName.c_str());
+            if (location >= 0 && generalLocation >= 0) copy.links.push_back({generalLocation, location, type});
+        }
+    }
+    return &copy;
+}
+
+void LightingPrograms::copyUniforms(const Shader& general, const Copy& copy) const {
+    GLfloat floats[16];
+    GLint ints[4];
+    for (const UniformLink& link : copy.links) {
+        const unsigned int program = copy.shader.program;
+        switch (floatComponents(link.type)) {
+        case 1:
+            glGetUniformfv(general.program, link.generalLocation, floats);
+            glProgramUniform1fv(program, link.location, 1, floats);
+            break;
+        case 2:
+            glGetUniformfv(general.program, link.generalLocation, floats);
+            glProgramUniform2fv(program, link.location, 1, floats);
+            break;
+        case 3:
+            glGetUniformfv(general.program, link.generalLocation, floats);
+            glProgramUniform3fv(program, link.location, 1, floats);
+            break;
+        case 4:
+            glGetUniformfv(general.program, link.generalLocation, floats);
+            glProgramUniform4fv(program, link.location, 1, floats);
+            break;
+        case 9:
+            glGetUniformfv(general.program, link.generalLocation, floats);
+            glProgramUniformMatrix3fv(program, link.location, 1, GL_FALSE, floats);
+            break;
+        case 16:
+            glGetUniformfv(general.program, link.generalLocation, floats);
+            glProgramUniformMatrix4fv(program, link.location, 1, GL_FALSE, floats);
+            break;
+        default:  // int, bool and sampler units
+            glGetUniformiv(general.program, link.generalLocation, ints);
+            glProgramUniform1iv(program, link.location, 1, ints);
+            break;
+        }
+    }
+}
+
+void LightingPrograms::release() {
+    for (Copy& copy : copies)
+        if (copy.shader.program != 0) glDeleteProgram(copy.shader.program);
+    copies.clear();
+}
