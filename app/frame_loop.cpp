@@ -66,8 +66,10 @@ void renderFrame(GameResources& game) {
     for (ParticleSystem& fireworks : game.fireworks) fireworks.drawParticles(viewProjection, eyePosition);
 
     uploadEffectSwitches(game.lightingShader);
+    game.visibility.measure(game.level, viewProjection, glm::mat4(1.0f), static_cast<int>(gameState.windowWidth),
+                            static_cast<int>(gameState.windowHeight));
     game.level.drawScene(game.lightingShader, viewProjection, eyePosition, glm::mat4(1.0f), firstUnit,
-                         &game.lightingPrograms);
+                         ScenePassHelp{&game.lightingPrograms, &game.visibility.regions()});
     drawBrightnessOverlay(game.post, game.brightnessShader);
     drawOverlay(game.textShader, *game.frameRateText, *game.helpText, *game.messageText);
 
@@ -128,6 +130,7 @@ void buildGameResources(GameResources& game, const char* levelPath) {
 void releaseGameResources(GameResources& game) {
     releaseLights();
     game.lightingPrograms.release();
+    game.visibility.release();
     for (ParticleSystem& fireworks : game.fireworks) fireworks.release();
 }
 

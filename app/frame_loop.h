@@ -9,6 +9,7 @@
 #include "render/post_process.h"
 #include "render/shader.h"
 #include "scene/model.h"
+#include "scene/visibility_pass.h"
 #include "text/text_renderer.h"
 
 struct GLFWwindow;
@@ -19,6 +20,7 @@ struct GameResources {
     Shader brightnessShader;
     Shader lightingShader;
     LightingPrograms lightingPrograms;  // its copies fitted to each kind of mesh
+    VisibilityPass visibility;          // where each opaque mesh can be seen
     Shader spotDepthShader;
     Shader pointDepthShader;
     Shader particleUpdateShader;

@@ -262,11 +262,15 @@ void stagedFrame(GLFWwindow* window, GameResources& game, StageClock& stages) {
     for (ParticleSystem& fireworks : game.fireworks) fireworks.drawParticles(viewProjection, eyePosition);
     stages.end();
 
+    stages.begin("visibility");
+    uploadEffectSwitches(game.lightingShader);
+    game.visibility.measure(game.level, viewProjection, glm::mat4(1.0f), kWidth, kHeight);
+    stages.end();
+
     stages.begin("scene");
     glBeginQuery(GL_SAMPLES_PASSED, stages.samplesQuery());
-    uploadEffectSwitches(game.lightingShader);
     game.level.drawScene(game.lightingShader, viewProjection, eyePosition, glm::mat4(1.0f), firstUnit,
-                         &game.lightingPrograms);
+                         ScenePassHelp{&game.lightingPrograms, &game.visibility.regions()});
     glEndQuery(GL_SAMPLES_PASSED);
     stages.end();
 

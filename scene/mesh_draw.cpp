@@ -5,6 +5,7 @@
 #include "render/lighting_programs.h"
 #include "render/shader.h"
 #include "scene/model.h"
+#include "scene/visibility_pass.h"
 
 namespace {
 
@@ -80,7 +81,8 @@ void Mesh::drawMesh(const Shader& shader, const std::vector<TextureRef>& texture
 }
 
 void Model::drawScene(const Shader& shader, const glm::mat4& viewProjection, const glm::vec3& viewPos,
-                      glm::mat4 model, int firstUnit, LightingPrograms* programs) const {
+                      glm::mat4 model, int firstUnit, const ScenePassHelp& help) const {
+    LightingPrograms* programs = help.programs;
     glUseProgram(shader.program);
     shader.setMat4("viewProjection", viewProjection);
     shader.setMat4("model", model);
@@ -88,9 +90,21 @@ void Model::drawScene(const Shader& shader, const glm::mat4& viewProjection, con
     shader.setFloat("alpha", 1.0f);
     if (programs != nullptr) programs->beginPass(shader);
 
-    for (const Mesh& mesh : meshes)
-        if (!(mesh.material.opacity < 1) && mesh.visible && !mesh.culled)
-            drawPlaced(programFor(shader, programs, mesh), mesh, textures, model, firstUnit);
+    const VisibleRegions* regions = help.regions;
+    const bool clipped = regions != nullptr && regions->measured && regions->rects.size() == meshes.size();
+    if (clipped) glEnable(GL_SCISSOR_TEST);
+    for (size_t i = 0; i < meshes.size(); ++i) {
+        const Mesh& mesh = meshes[i];
+        if (mesh.material.opacity < 1 || !mesh.visible || mesh.culled) continue;
+        if (clipped) {
+            const PixelRect& rect = regions->rects[i];
+            if (rect.empty()) continue;  // hidden behind other meshes everywhere
+            glScissor(rect.x0 - kVisibleMargin, rect.y0 - kVisibleMargin, rect.x1 - rect.x0 + 1 + 2 * kVisibleMargin,
+                      rect.y1 - rect.y0 + 1 + 2 * kVisibleMargin);
+        }
+        drawPlaced(programFor(shader, programs, mesh), mesh, textures, model, firstUnit);
+    }
+    if (clipped) glDisable(GL_SCISSOR_TEST);
 
     // Blending itself stays enabled from start-up; depth state is untouched.
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

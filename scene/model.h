@@ -14,6 +14,15 @@
 
 class LightingPrograms;
 class Shader;
+struct VisibleRegions;
+
+// Optional help for the scene pass on a renderer without a GPU: copies of
+// the lighting program fitted to each mesh, and the window regions where
+// each opaque mesh can be seen.  The picture is the same with or without.
+struct ScenePassHelp {
+    LightingPrograms* programs = nullptr;
+    const VisibleRegions* regions = nullptr;
+};
 struct LevelActor;
 struct LevelShape;
 struct aiMaterial;
@@ -105,10 +114,12 @@ public:
 
     // The scene pass: opaque meshes in import order, then transparent ones
     // blended back to front (or in import order).  model is the scene's matrix.
-    // With programs, each mesh is drawn with the copy of the lighting
-    // program fitted to it; without, with `shader` itself.
+    // With help.programs, each mesh is drawn with the copy of the lighting
+    // program fitted to it (else with `shader` itself); with measured
+    // help.regions, each opaque mesh only inside its region and not at all
+    // where it was seen nowhere.
     void drawScene(const Shader& shader, const glm::mat4& viewProjection, const glm::vec3& viewPos,
-                   glm::mat4 model, int firstUnit, LightingPrograms* programs = nullptr) const;
+                   glm::mat4 model, int firstUnit, const ScenePassHelp& help = ScenePassHelp()) const;
     void drawBsp(const Shader& shader, const BspNode* node, const glm::mat4& model, int firstUnit,
                  float camX, float camZ) const;
 

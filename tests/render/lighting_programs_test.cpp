@@ -65,7 +65,7 @@ struct FittedScene {
         glViewport(0, 0, kSize, kSize);
         uploadEffectSwitches(lighting);
         model.drawScene(lighting, viewProjection(1.0f), kEye, glm::mat4(1.0f), firstUnit,
-                        fitted ? &programs : nullptr);
+                        ScenePassHelp{fitted ? &programs : nullptr, nullptr});
         glFinish();
         return readPixels(0, 0, kSize, kSize);
     }

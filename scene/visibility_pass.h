@@ -1,0 +1,68 @@
+// Where each opaque mesh of the level can be seen, found before the lit scene
+// pass so that it shades only there.
+//
+// With multisampling, Mesa's llvmpipe runs the fragment shader for every
+// pixel a triangle covers, also where the depth test then throws the result
+// away (without multisampling it skips those).  Looking down a hall, the
+// lit pass would shade two or three layers of hidden walls and floors.  This
+// pass draws the opaque meshes once with a program that writes only the
+// mesh's number into a one-sample buffer, reads the numbers back and gives
+// each mesh the rectangle of pixels where it is in front; the scene pass
+// then draws each mesh clipped to its rectangle grown by a margin (the
+// samples of an edge pixel lie around its centre) and leaves out meshes seen
+// nowhere.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+class Model;
+
+// A rectangle of window pixels, inclusive; empty when x1 < x0.
+struct PixelRect {
+    int x0 = 0, y0 = 0, x1 = -1, y1 = -1;
+    bool empty() const { return x1 < x0 || y1 < y0; }
+};
+
+// Pixels around a mesh's rectangle that it is still drawn in.
+constexpr int kVisibleMargin = 2;
+
+// Sets rects[i] to the pixels of a buffer of mesh numbers (0 = nothing,
+// n = meshes[n - 1], rows from the bottom) that hold mesh i; numbers beyond
+// rects.size() are ignored.
+void findVisibleRects(const std::vector<uint32_t>& numbers, int width, int height, std::vector<PixelRect>& rects);
+
+// The rectangles the scene pass reads, index-aligned with the model's meshes.
+struct VisibleRegions {
+    bool measured = false;  // false: draw every mesh whole
+    std::vector<PixelRect> rects;
+};
+
+class VisibilityPass {
+public:
+    // Measures the regions for this view: the model's opaque meshes that are
+    // shown and not culled, placed by the scene matrix and their puzzle
+    // offsets, in a window of width x height.  Leaves regions unmeasured (every mesh drawn
+    // whole) when the program or buffer cannot be had or the polygon mode
+    // draws lines or points.  Restores the window framebuffer and viewport.
+    void measure(const Model& level, const glm::mat4& viewProjection, const glm::mat4& sceneMatrix, int width,
+                 int height);
+
+    const VisibleRegions& regions() const { return found; }
+
+    // Deletes the GL objects (tests that build several contexts).
+    void release();
+
+private:
+    bool prepare(int width, int height);
+
+    unsigned int program = 0;
+    bool programFailed = false;
+    int modelLocation = -1, viewProjectionLocation = -1, numberLocation = -1;
+    unsigned int framebuffer = 0, numbers = 0, depth = 0;
+    int bufferWidth = 0, bufferHeight = 0;
+    std::vector<uint32_t> pixels;
+    VisibleRegions found;
+};
