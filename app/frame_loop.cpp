@@ -110,6 +110,9 @@ void buildGameResources(GameResources& game, const char* levelPath) {
     game.lightingShader = Shader("basicShader_vs.txt", "basicShader_fs.txt");
     uploadLightUniforms(game.lightingShader);
     game.lightingPrograms.load("basicShader_vs.txt", "basicShader_fs.txt");
+    // Every copy the level can need, now: about 2 ms each, and the rooms and
+    // effects met later add none.
+    game.level.prepareLightingPrograms(game.lightingPrograms, game.lightingShader);
 
     game.spotDepthShader = Shader("depth_vs.txt", "depth_fs.txt");
     game.pointDepthShader = Shader("omni_depth_vs.txt", "omni_depth_fs.txt", "omni_depth_gs.txt", false);

@@ -134,9 +134,7 @@ const Shader& LightingPrograms::use(const Shader& general, bool diffuseMap, bool
     variant.highlights = highlights || specularMap;
     const unsigned int key = variant.key();
 
-    Copy* copy = nullptr;
-    for (Copy& candidate : copies)
-        if (candidate.key == key) copy = &candidate;
+    Copy* copy = find(key);
     if (copy == nullptr && !vertexSource.empty() && linked(general.program)) copy = build(general, variant);
     if (copy == nullptr || copy->shader.program == 0) {
         glUseProgram(general.program);
@@ -148,6 +146,32 @@ const Shader& LightingPrograms::use(const Shader& general, bool diffuseMap, bool
         copy->current = true;
     }
     return copy->shader;
+}
+
+void LightingPrograms::prepare(const Shader& general, bool diffuseMap, bool specularMap, bool normalMap,
+                               bool highlights) {
+    if (vertexSource.empty() || !linked(general.program)) return;
+    LightingVariant variant;
+    variant.diffuseMap = diffuseMap;
+    variant.specularMap = specularMap;
+    variant.normalMap = normalMap;
+    variant.highlights = highlights || specularMap;
+    variant.pointLights = lightsInUse(general, "pointLights", kMaxPointLights);
+    variant.spotLights = lightsInUse(general, "spotLights", kMaxSpotLights);
+    // Plain, toon, silhouette, Sobel, blur: the states F5 goes through.
+    for (int effect = 0; effect < 5; ++effect) {
+        variant.toon = effect == 1;
+        variant.silhouette = effect == 2;
+        variant.sobel = effect == 3;
+        variant.blur = effect == 4;
+        if (find(variant.key()) == nullptr) build(general, variant);
+    }
+}
+
+LightingPrograms::Copy* LightingPrograms::find(unsigned int key) {
+    for (Copy& copy : copies)
+        if (copy.key == key) return &copy;
+    return nullptr;
 }
 
 LightingPrograms::Copy* LightingPrograms::build(const Shader& general, const LightingVariant& variant) {

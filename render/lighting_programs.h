@@ -55,6 +55,12 @@ public:
     // are no sources or the copy does not build.
     const Shader& use(const Shader& general, bool diffuseMap, bool specularMap, bool normalMap, bool highlights);
 
+    // Builds, ahead of their first use, the copies for meshes with these
+    // maps under each of the five screen effects, with the general
+    // program's lights.  Building takes about 2 ms a copy; the renderer
+    // compiles each for good at its first draw.
+    void prepare(const Shader& general, bool diffuseMap, bool specularMap, bool normalMap, bool highlights);
+
     // Deletes the copies (tests that build several contexts).
     void release();
 
@@ -74,6 +80,7 @@ private:
         bool current = false;  // holds this pass's values
     };
 
+    Copy* find(unsigned int key);
     Copy* build(const Shader& general, const LightingVariant& variant);
     void copyUniforms(const Shader& general, const Copy& copy) const;
 

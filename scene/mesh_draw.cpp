@@ -9,13 +9,23 @@
 
 namespace {
 
-// The program a mesh is drawn with: the copy fitted to its maps when the
+// What of the lighting program a material needs: its maps, and highlights
+// unless its specular colour is 0.
+struct MaterialNeeds {
+    bool diffuseMap, specularMap, normalMap, highlights;
+};
+
+MaterialNeeds needsOf(const MaterialColors& material) {
+    return {material.diffuseTexture != -1, material.specularTexture != -1, material.normalTexture != -1,
+            material.specular != glm::vec3(0.0f)};
+}
+
+// The program a mesh is drawn with: the copy fitted to its material when the
 // pass has copies, else the general program (current already).
 const Shader& programFor(const Shader& general, LightingPrograms* programs, const Mesh& mesh) {
     if (programs == nullptr) return general;
-    const MaterialColors& material = mesh.material;
-    return programs->use(general, material.diffuseTexture != -1, material.specularTexture != -1,
-                         material.normalTexture != -1, material.specular != glm::vec3(0.0f));
+    const MaterialNeeds needs = needsOf(mesh.material);
+    return programs->use(general, needs.diffuseMap, needs.specularMap, needs.normalMap, needs.highlights);
 }
 
 // Draws a mesh at its puzzle offset when it has been moved, and puts the
@@ -124,4 +134,11 @@ void Model::drawBsp(const Shader& shader, const BspNode* node, const glm::mat4& 
         shader.setFloat("alpha", mesh.material.opacity);
         drawPlaced(shader, mesh, textures, model, firstUnit);
     });
+}
+
+void Model::prepareLightingPrograms(LightingPrograms& programs, const Shader& general) const {
+    for (const Mesh& mesh : meshes) {
+        const MaterialNeeds needs = needsOf(mesh.material);
+        programs.prepare(general, needs.diffuseMap, needs.specularMap, needs.normalMap, needs.highlights);
+    }
 }

@@ -120,6 +120,9 @@ public:
     // where it was seen nowhere.
     void drawScene(const Shader& shader, const glm::mat4& viewProjection, const glm::vec3& viewPos,
                    glm::mat4 model, int firstUnit, const ScenePassHelp& help = ScenePassHelp()) const;
+    // Builds the copies of the lighting program that the meshes will be
+    // drawn with, under every screen effect (LightingPrograms::prepare).
+    void prepareLightingPrograms(LightingPrograms& programs, const Shader& general) const;
     void drawBsp(const Shader& shader, const BspNode* node, const glm::mat4& model, int firstUnit,
                  float camX, float camZ) const;
 

@@ -130,3 +130,20 @@ TEST(LightingPrograms, WithoutTheSourcesTheGeneralProgramDrawsEverything) {
     EXPECT_EQ(scene.render(true), general);
     EXPECT_EQ(scene.programs.builtCount(), 0u);
 }
+
+// Built ahead for the level's meshes, the copies cover every effect: the
+// frames that follow build none.
+TEST(LightingPrograms, PreparedCopiesCoverEveryEffect) {
+    GlContext gl(kSize, kSize);
+    ASSERT_TRUE(gl.ok());
+    FittedScene scene;
+    addPointLight(kLightPosition, glm::vec3(0.1f), glm::vec3(0.8f), glm::vec3(1.0f));
+    uploadLightUniforms(scene.lighting);
+    scene.model.prepareLightingPrograms(scene.programs, scene.lighting);
+    EXPECT_EQ(scene.programs.builtCount(), 15u) << "three kinds of mesh, five effects";
+    for (int effect = 0; effect < 5; ++effect) {
+        setEffect(effect);
+        scene.render(true);
+    }
+    EXPECT_EQ(scene.programs.builtCount(), 15u);
+}
