@@ -29,15 +29,6 @@ std::string withDefines(const std::string& source, const std::string& lines) {
     return source.substr(0, end + 1) + lines + source.substr(end + 1);
 }
 
-unsigned int compile(const Shader& shader, GLenum type, const std::string& source, const char* tag) {
-    unsigned int object = glCreateShader(type);
-    const char* text = source.c_str();
-    glShaderSource(object, 1, &text, nullptr);
-    glCompileShader(object);
-    shader.checkErrors(object, tag);
-    return object;
-}
-
 bool linked(unsigned int program) {
     GLint ok = GL_FALSE;
     if (program != 0) glGetProgramiv(program, GL_LINK_STATUS, &ok);
@@ -179,17 +170,8 @@ LightingPrograms::Copy* LightingPrograms::build(const Shader& general, const Lig
     Copy& copy = copies.back();
     copy.key = variant.key();
 
+    copy.shader = Shader::fromSources(vertexSource, withDefines(fragmentSource, variant.defines()));
     Shader& shader = copy.shader;
-    unsigned int vertex = compile(shader, GL_VERTEX_SHADER, vertexSource, "VERTEX");
-    unsigned int fragment =
-        compile(shader, GL_FRAGMENT_SHADER, withDefines(fragmentSource, variant.defines()), "FRAGMENT");
-    shader.program = glCreateProgram();
-    glAttachShader(shader.program, vertex);
-    glAttachShader(shader.program, fragment);
-    glLinkProgram(shader.program);
-    shader.checkErrors(shader.program, "PROGRAM");
-    glDeleteShader(vertex);
-    glDeleteShader(fragment);
     if (!linked(shader.program)) {
         // Said once above; the general program draws these meshes instead.
         glDeleteProgram(shader.program);

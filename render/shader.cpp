@@ -45,16 +45,21 @@ Shader::Shader(const char* vertexPath, const char* fragmentPath) {
     const char* paths[2] = {vertexPath, fragmentPath};
     std::string sources[2];
     readSources(paths, sources, 2);
+    *this = fromSources(sources[0], sources[1]);
+}
 
-    unsigned int vertex = compileStage(*this, GL_VERTEX_SHADER, sources[0], "VERTEX");
-    unsigned int fragment = compileStage(*this, GL_FRAGMENT_SHADER, sources[1], "FRAGMENT");
-    program = glCreateProgram();
-    glAttachShader(program, vertex);
-    glAttachShader(program, fragment);
-    glLinkProgram(program);
-    checkErrors(program, "PROGRAM");
+Shader Shader::fromSources(const std::string& vertexSource, const std::string& fragmentSource) {
+    Shader shader;
+    unsigned int vertex = compileStage(shader, GL_VERTEX_SHADER, vertexSource, "VERTEX");
+    unsigned int fragment = compileStage(shader, GL_FRAGMENT_SHADER, fragmentSource, "FRAGMENT");
+    shader.program = glCreateProgram();
+    glAttachShader(shader.program, vertex);
+    glAttachShader(shader.program, fragment);
+    glLinkProgram(shader.program);
+    shader.checkErrors(shader.program, "PROGRAM");
     glDeleteShader(vertex);
     glDeleteShader(fragment);
+    return shader;
 }
 
 Shader::Shader(const char* vertexPath, const char* fragmentPath, const char* geometryPath,

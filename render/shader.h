@@ -17,6 +17,10 @@ public:
     Shader(const char* vertexPath, const char* fragmentPath, const char* geometryPath,
            bool deferLink);
 
+    // Compiles and links a vertex and a fragment stage given as text, with
+    // the messages of the file constructor.
+    static Shader fromSources(const std::string& vertexSource, const std::string& fragmentSource);
+
     // Prints the compile log of a shader object, or with "PROGRAM" the link
     // log of a program, when that step failed.
     void checkErrors(unsigned int object, const std::string& stage) const;

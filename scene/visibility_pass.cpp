@@ -31,14 +31,6 @@ void main() {
 }
 )";
 
-unsigned int compileStage(const Shader& reporter, GLenum type, const char* source, const char* tag) {
-    unsigned int object = glCreateShader(type);
-    glShaderSource(object, 1, &source, nullptr);
-    glCompileShader(object);
-    reporter.checkErrors(object, tag);
-    return object;
-}
-
 }  // namespace
 
 void findVisibleRects(const std::vector<uint32_t>& numbers, int width, int height, std::vector<PixelRect>& rects) {
@@ -60,17 +52,7 @@ void findVisibleRects(const std::vector<uint32_t>& numbers, int width, int heigh
 
 bool VisibilityPass::prepare(int width, int height) {
     if (program == 0 && !programFailed) {
-        Shader reporter;
-        unsigned int vertex = compileStage(reporter, GL_VERTEX_SHADER, kVertexSource, "VERTEX");
-        unsigned int fragment = compileStage(reporter, GL_FRAGMENT_SHADER, kFragmentSource, "FRAGMENT");
-        program = glCreateProgram();
-        reporter.program = program;
-        glAttachShader(program, vertex);
-        glAttachShader(program, fragment);
-        glLinkProgram(program);
-        reporter.checkErrors(program, "PROGRAM");
-        glDeleteShader(vertex);
-        glDeleteShader(fragment);
+        program = Shader::fromSources(kVertexSource, kFragmentSource).program;
         GLint linked = GL_FALSE;
         glGetProgramiv(program, GL_LINK_STATUS, &linked);
         if (linked != GL_TRUE) {
