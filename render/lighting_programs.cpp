@@ -203,39 +203,24 @@ LightingPrograms::Copy* LightingPrograms::build(const Shader& general, const Lig
 }
 
 void LightingPrograms::copyUniforms(const Shader& general, const Copy& copy) const {
+    const unsigned int program = copy.shader.program;
     GLfloat floats[16];
-    GLint ints[4];
     for (const UniformLink& link : copy.links) {
-        const unsigned int program = copy.shader.program;
-        switch (floatComponents(link.type)) {
-        case 1:
-            glGetUniformfv(general.program, link.generalLocation, floats);
-            glProgramUniform1fv(program, link.location, 1, floats);
-            break;
-        case 2:
-            glGetUniformfv(general.program, link.generalLocation, floats);
-            glProgramUniform2fv(program, link.location, 1, floats);
-            break;
-        case 3:
-            glGetUniformfv(general.program, link.generalLocation, floats);
-            glProgramUniform3fv(program, link.location, 1, floats);
-            break;
-        case 4:
-            glGetUniformfv(general.program, link.generalLocation, floats);
-            glProgramUniform4fv(program, link.location, 1, floats);
-            break;
-        case 9:
-            glGetUniformfv(general.program, link.generalLocation, floats);
-            glProgramUniformMatrix3fv(program, link.location, 1, GL_FALSE, floats);
-            break;
-        case 16:
-            glGetUniformfv(general.program, link.generalLocation, floats);
-            glProgramUniformMatrix4fv(program, link.location, 1, GL_FALSE, floats);
-            break;
-        default:  // int, bool and sampler units
-            glGetUniformiv(general.program, link.generalLocation, ints);
-            glProgramUniform1iv(program, link.location, 1, ints);
-            break;
+        const int components = floatComponents(link.type);
+        if (components == 0) {  // int, bool and sampler units
+            GLint value = 0;
+            glGetUniformiv(general.program, link.generalLocation, &value);
+            glProgramUniform1i(program, link.location, value);
+            continue;
+        }
+        glGetUniformfv(general.program, link.generalLocation, floats);
+        switch (components) {
+        case 1: glProgramUniform1fv(program, link.location, 1, floats); break;
+        case 2: glProgramUniform2fv(program, link.location, 1, floats); break;
+        case 3: glProgramUniform3fv(program, link.location, 1, floats); break;
+        case 4: glProgramUniform4fv(program, link.location, 1, floats); break;
+        case 9: glProgramUniformMatrix3fv(program, link.location, 1, GL_FALSE, floats); break;
+        default: glProgramUniformMatrix4fv(program, link.location, 1, GL_FALSE, floats); break;
         }
     }
 }

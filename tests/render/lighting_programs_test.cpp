@@ -16,6 +16,7 @@
 #include "render/shader.h"
 #include "render/shadow_maps.h"
 #include "support/gl_context.h"
+#include "support/level_scene.h"
 #include "tests/render/lighting_fixture.h"
 
 using namespace lighting_fixture;
@@ -70,13 +71,6 @@ struct FittedScene {
         return readPixels(0, 0, kSize, kSize);
     }
 };
-
-// Largest difference of one colour channel between two pictures.
-int largestDifference(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
-    int largest = 0;
-    for (size_t i = 0; i < a.size(); ++i) largest = std::max(largest, std::abs(a[i] - b[i]));
-    return largest;
-}
 
 void setEffect(int rotations) {
     gameState = GameState();

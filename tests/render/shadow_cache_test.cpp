@@ -17,26 +17,15 @@
 #include "render/math.h"
 #include "render/shadow_maps.h"
 #include "support/gl_context.h"
+#include "support/level_scene.h"
 
 namespace {
 
-constexpr int kWidth = 1000, kHeight = 800;
-
-class ShadowCache : public testing::Test {
+class ShadowCache : public GameOnTheLevel {
 protected:
     void SetUp() override {
-        if (!context.ok()) GTEST_SKIP() << "no GL context";
-        gameState = GameState();
-        gameState.window = context.window;
-        physicsWorld.releasePhysics();
-        physicsWorld.initPhysics();
-        glEnable(GL_DEPTH_TEST);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        testing::internal::CaptureStdout();
-        buildGameResources(game);
-        testing::internal::GetCapturedStdout();
-        resetPuzzles();
+        GameOnTheLevel::SetUp();
+        if (IsSkipped()) return;
         // The long hall looking east: both great doors (Cube.007, Cube.018)
         // stand on its south side, lit by the hall's light.
         camera = Camera();
@@ -44,45 +33,6 @@ protected:
         camera.forward = glm::vec3(1, 0, 0);
         camera.locked = true;
     }
-    void TearDown() override {
-        if (!context.ok()) return;
-        glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-        glDisable(GL_CULL_FACE);
-        releaseGameResources(game);
-        gameState = GameState();
-        camera = Camera();
-        resetPuzzles();
-        physicsWorld.releasePhysics();
-    }
-
-    // The frame's shadow and scene steps (no particles, whose sparks differ
-    // from frame to frame); returns the picture.
-    std::vector<unsigned char> drawPicture() {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glViewport(0, 0, kWidth, kHeight);
-        glClearColor(0.05f, 0.05f, 0.05f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        renderShadowMaps(game.spotDepthShader, game.pointDepthShader, game.level, game.shadowFramebuffer);
-        int firstUnit = bindShadowMaps(game.lightingShader);
-        glViewport(0, 0, kWidth, kHeight);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glm::mat4 viewProjection =
-            cameraProjection(gameState.fieldOfView, kWidth, kHeight) * camera.buildViewMatrix();
-        game.level.drawScene(game.lightingShader, viewProjection, camera.position, glm::mat4(1.0f), firstUnit);
-        glFinish();
-        return readPixels(0, 0, kWidth, kHeight);
-    }
-
-    static size_t differingPixels(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
-        size_t count = 0;
-        for (size_t i = 0; i + 3 < a.size() && i + 3 < b.size(); i += 4)
-            if (a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2]) ++count;
-        return count;
-    }
-
-    GlContext context{kWidth, kHeight};
-    InAssetsDir assets;  // the level, the shader files and the font
-    GameResources game;
 };
 
 TEST_F(ShadowCache, KeptMapsAfterADoorMovesGiveTheFullyRenderedPicture) {

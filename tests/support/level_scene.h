@@ -1,0 +1,90 @@
+// The game's own start-up on the real level in a 1000 x 800 window, for the
+// tests that compare pictures of it, and the comparisons they make.
+#pragma once
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+
+#include "app/frame_loop.h"
+#include "app/game_state.h"
+#include "game/puzzle_stations.h"
+#include "physics/physics_world.h"
+#include "render/camera.h"
+#include "render/math.h"
+#include "render/shadow_maps.h"
+#include "support/gl_context.h"
+
+class GameOnTheLevel : public testing::Test {
+protected:
+    static constexpr int kWidth = 1000, kHeight = 800;
+
+    void SetUp() override {
+        if (!context.ok()) GTEST_SKIP() << "no GL context";
+        gameState = GameState();
+        gameState.window = context.window;
+        gameState.windowWidth = kWidth;
+        gameState.windowHeight = kHeight;
+        physicsWorld.releasePhysics();
+        physicsWorld.initPhysics();
+        glEnable(GL_DEPTH_TEST);
+        glEnable(GL_MULTISAMPLE);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        testing::internal::CaptureStdout();
+        buildGameResources(game);
+        testing::internal::GetCapturedStdout();
+        resetPuzzles();
+    }
+    void TearDown() override {
+        if (!context.ok()) return;
+        glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+        glDisable(GL_CULL_FACE);
+        releaseGameResources(game);
+        gameState = GameState();
+        camera = Camera();
+        resetPuzzles();
+        physicsWorld.releasePhysics();
+    }
+
+    glm::mat4 viewProjection() const {
+        return cameraProjection(gameState.fieldOfView, kWidth, kHeight) * camera.buildViewMatrix();
+    }
+
+    // The frame's shadow and scene steps (no particles, whose sparks differ
+    // from frame to frame) from the camera; returns the picture.
+    std::vector<unsigned char> drawPicture(const ScenePassHelp& help = ScenePassHelp()) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glClearColor(0.05f, 0.05f, 0.05f, 1.0f);
+        renderShadowMaps(game.spotDepthShader, game.pointDepthShader, game.level, game.shadowFramebuffer);
+        int firstUnit = bindShadowMaps(game.lightingShader);
+        glViewport(0, 0, kWidth, kHeight);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        game.level.drawScene(game.lightingShader, viewProjection(), camera.position, glm::mat4(1.0f), firstUnit,
+                             help);
+        glFinish();
+        return readPixels(0, 0, kWidth, kHeight);
+    }
+
+    GlContext context{kWidth, kHeight};
+    InAssetsDir assets;  // the level, the shader files and the font
+    GameResources game;
+};
+
+// Pixels (RGBA) whose colour differs in any channel.
+inline size_t differingPixels(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
+    size_t count = 0;
+    for (size_t i = 0; i + 3 < a.size() && i + 3 < b.size(); i += 4)
+        if (a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2]) ++count;
+    return count;
+}
+
+// Largest difference of one channel between two pictures of the same size.
+inline int largestDifference(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
+    int largest = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) largest = std::max(largest, std::abs(a[i] - b[i]));
+    return largest;
+}
