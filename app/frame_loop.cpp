@@ -68,8 +68,10 @@ void renderFrame(GameResources& game) {
     uploadEffectSwitches(game.lightingShader);
     game.visibility.measure(game.level, viewProjection, glm::mat4(1.0f), static_cast<int>(gameState.windowWidth),
                             static_cast<int>(gameState.windowHeight));
-    game.level.drawScene(game.lightingShader, viewProjection, eyePosition, glm::mat4(1.0f), firstUnit,
-                         ScenePassHelp{&game.lightingPrograms, &game.visibility.regions()});
+    game.level.drawScene(
+        game.lightingShader, viewProjection, eyePosition, glm::mat4(1.0f), firstUnit,
+        ScenePassHelp{&game.lightingPrograms, &game.visibility.regions(),
+                      nearPlaneReach(gameState.fieldOfView, gameState.windowWidth, gameState.windowHeight)});
     drawBrightnessOverlay(game.post, game.brightnessShader);
     drawOverlay(game.textShader, *game.frameRateText, *game.helpText, *game.messageText);
 

@@ -222,12 +222,29 @@ struct StageClock {
         if (samplesPassed == 0) glGenQueries(1, &samplesPassed);
         return samplesPassed;
     }
+    // Fragment shader runs of the scene pass (pixels shaded), where the
+    // driver counts them.
+    GLuint invocationsQuery = 0;
+    std::vector<double> sceneInvocations;
+    void beginInvocations() {
+        if (!epoxy_has_gl_extension("GL_ARB_pipeline_statistics_query")) return;
+        if (invocationsQuery == 0) glGenQueries(1, &invocationsQuery);
+        glBeginQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB, invocationsQuery);
+    }
+    void endInvocations() {
+        if (invocationsQuery != 0) glEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB);
+    }
     std::vector<double> gpu[16];
     void collect() {
         if (samplesPassed != 0) {
             GLuint64 samples = 0;
             glGetQueryObjectui64v(samplesPassed, GL_QUERY_RESULT, &samples);
             sceneSamples.push_back(static_cast<double>(samples));
+        }
+        if (invocationsQuery != 0) {
+            GLuint64 runs = 0;
+            glGetQueryObjectui64v(invocationsQuery, GL_QUERY_RESULT, &runs);
+            sceneInvocations.push_back(static_cast<double>(runs));
         }
         for (int i = 0; i < current; ++i) {
             GLuint64 ns = 0;
@@ -269,8 +286,11 @@ void stagedFrame(GLFWwindow* window, GameResources& game, StageClock& stages) {
 
     stages.begin("scene");
     glBeginQuery(GL_SAMPLES_PASSED, stages.samplesQuery());
+    stages.beginInvocations();
     game.level.drawScene(game.lightingShader, viewProjection, eyePosition, glm::mat4(1.0f), firstUnit,
-                         ScenePassHelp{&game.lightingPrograms, &game.visibility.regions()});
+                         ScenePassHelp{&game.lightingPrograms, &game.visibility.regions(),
+                                       nearPlaneReach(gameState.fieldOfView, kWidth, kHeight)});
+    stages.endInvocations();
     glEndQuery(GL_SAMPLES_PASSED);
     stages.end();
 
@@ -302,6 +322,9 @@ void printStages(GLFWwindow* window, GameResources& game, int frames) {
     const double windowSamples = double(kWidth) * kHeight * std::max(samples, 1);
     std::printf("    scene samples passing the depth test: %.2f per window sample\n",
                 percentile(stages.sceneSamples, 0.5) / windowSamples);
+    if (!stages.sceneInvocations.empty())
+        std::printf("    scene fragment shader runs: %.2f per window pixel\n",
+                    percentile(stages.sceneInvocations, 0.5) / (double(kWidth) * kHeight));
     for (int s = 0; s < stages.count; ++s)
         std::printf("    %-16s %7.2f ms wall (glFinish) %7.2f ms of it submitting  %7.2f ms GL_TIME_ELAPSED\n",
                     stages.names[s], percentile(stages.wall[s], 0.5), percentile(stages.submit[s], 0.5),

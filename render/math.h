@@ -12,5 +12,9 @@ float floatTan(float radians);
 // The camera's perspective: right-handed, depth -1..1, near 0.1, far 200.
 glm::mat4 cameraProjection(float fieldOfViewDegrees, float width, float height);
 
+// Distance from the eye to the corners of cameraProjection's near plane:
+// nothing farther from the eye than this is cut open by that plane.
+float nearPlaneReach(float fieldOfViewDegrees, float width, float height);
+
 // Screen-space projection for text: (0, 0) lower left, one unit per pixel.
 glm::mat4 screenProjection(float width, float height);

@@ -10,6 +10,7 @@
 #include <epoxy/gl.h>
 
 #include "physics/physics_world.h"
+#include "scene/closed_surface.h"
 
 namespace {
 
@@ -51,6 +52,7 @@ void Mesh::finishMesh() {
     // The physics layer refuses meshes of 100 vertices or more (null shape).
     if (levelActor) collisionShape = physicsWorld.addLevelMeshShape(levelActor, vertices, indices);
     computeBounds();
+    closedSolid = enclosesSolid(vertices, indices);
 }
 
 void Mesh::uploadBuffers() {

@@ -22,6 +22,12 @@ struct VisibleRegions;
 struct ScenePassHelp {
     LightingPrograms* programs = nullptr;
     const VisibleRegions* regions = nullptr;
+    // Distance from the eye to the corners of the near plane (nearPlaneReach).
+    // When 0 or more and face culling is off, an opaque mesh that encloses
+    // solid space is drawn without the faces it turns away from an eye
+    // farther than this outside its box: they lie behind its own front.
+    // Negative: every face is drawn.
+    float hiddenFaceReach = -1;
 };
 struct LevelActor;
 struct LevelShape;
@@ -64,6 +70,7 @@ public:
     glm::vec3 offset = glm::vec3(0.0f);    // world units added when drawn
     LevelActor* levelActor = nullptr;      // the model's static actor, not owned
     LevelShape* collisionShape = nullptr;  // null: the mesh does not collide
+    bool closedSolid = false;              // encloses solid space (enclosesSolid), set by finishMesh
 
     Mesh() = default;
     Mesh(std::vector<Vertex> vertices, std::vector<uint32_t> indices, const MaterialColors& material,

@@ -85,3 +85,67 @@ TEST_F(VisibilityPassOnTheLevel, WireframeLeavesTheRegionsUnmeasured) {
     game.visibility.measure(game.level, viewProjection(), glm::mat4(1.0f), kWidth, kHeight);
     EXPECT_TRUE(game.visibility.regions().measured);
 }
+
+// Closed meshes are drawn without the faces they turn away from the eye.
+// Seen from outside, the picture is the one with every mesh's faces turned
+// away left out (the game's face culling): those faces lie behind the mesh's
+// own front.  (Drawn, they still win a few depth ties along silhouettes: 13
+// pixels of the long hall.)  With the eye inside a mesh, or just off its side
+// where the near plane cuts it open, that mesh is drawn whole and the picture
+// is the one with every face drawn.  Opaque meshes only.
+TEST_F(VisibilityPassOnTheLevel, HiddenFacesLeftOutOnlyWhereTheyCannotShow) {
+    size_t closed = 0;
+    const Mesh* plinth = nullptr;
+    for (Mesh& mesh : game.level.meshes) {
+        if (mesh.material.opacity < 1) mesh.visible = false;
+        closed += mesh.closedSolid;
+        if (mesh.name == "Plinth_Screen") plinth = &mesh;
+    }
+    ASSERT_NE(plinth, nullptr);
+    EXPECT_TRUE(plinth->closedSolid);
+    EXPECT_GT(closed, game.level.meshes.size() / 2) << "most of the level's meshes are closed boxes";
+    const glm::vec3 centre = (plinth->boundsMin + plinth->boundsMax) * 0.5f;
+    const float reach = nearPlaneReach(gameState.fieldOfView, kWidth, kHeight);
+
+    struct View {
+        const char* name;
+        glm::vec3 position, direction;
+        bool everyFace;  // the picture to compare with
+    } views[] = {
+        {"start view", Camera().position, {0, 0, -1}, false},
+        {"long hall", {46, 12, -1.5f}, {1, 0, 0}, false},
+        {"north hall", {96, 12, -14}, {0, 0, -1}, false},
+        {"inside the plinth", centre, {0.2f, 0.1f, -1}, true},
+        {"just off the plinth's side", {plinth->boundsMax.x + 0.05f, centre.y, centre.z}, {-1, 0, 0.3f}, true},
+    };
+    for (const View& view : views) {
+        SCOPED_TRACE(view.name);
+        camera = Camera();
+        camera.position = view.position;
+        camera.forward = glm::normalize(view.direction);
+        camera.locked = true;
+
+        const std::vector<unsigned char> hidden = drawPicture(ScenePassHelp{&game.lightingPrograms, nullptr, reach});
+        EXPECT_FALSE(glIsEnabled(GL_CULL_FACE)) << "face culling is put back";
+        std::vector<unsigned char> expected;
+        if (view.everyFace) {
+            expected = drawPicture(ScenePassHelp{&game.lightingPrograms, nullptr});
+        } else {
+            // Culling from the scene pass on, as the shadow maps are drawn without.
+            renderShadowMaps(game.spotDepthShader, game.pointDepthShader, game.level, game.shadowFramebuffer);
+            const int firstUnit = bindShadowMaps(game.lightingShader);
+            glViewport(0, 0, kWidth, kHeight);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            glEnable(GL_CULL_FACE);
+            game.level.drawScene(game.lightingShader, viewProjection(), camera.position, glm::mat4(1.0f), firstUnit,
+                                 ScenePassHelp{&game.lightingPrograms, nullptr});
+            glDisable(GL_CULL_FACE);
+            glFinish();
+            expected = readPixels(0, 0, kWidth, kHeight);
+        }
+        const size_t differing = differingPixels(expected, hidden);
+        std::printf("%s: %zu pixels differ, by at most %d\n", view.name, differing, largestDifference(expected, hidden));
+        EXPECT_EQ(differing, 0u);
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
