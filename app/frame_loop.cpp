@@ -66,12 +66,11 @@ void renderFrame(GameResources& game) {
     for (ParticleSystem& fireworks : game.fireworks) fireworks.drawParticles(viewProjection, eyePosition);
 
     uploadEffectSwitches(game.lightingShader);
+    const float nearReach = nearPlaneReach(gameState.fieldOfView, gameState.windowWidth, gameState.windowHeight);
     game.visibility.measure(game.level, viewProjection, glm::mat4(1.0f), static_cast<int>(gameState.windowWidth),
-                            static_cast<int>(gameState.windowHeight));
-    game.level.drawScene(
-        game.lightingShader, viewProjection, eyePosition, glm::mat4(1.0f), firstUnit,
-        ScenePassHelp{&game.lightingPrograms, &game.visibility.regions(),
-                      nearPlaneReach(gameState.fieldOfView, gameState.windowWidth, gameState.windowHeight)});
+                            static_cast<int>(gameState.windowHeight), eyePosition, nearReach);
+    game.level.drawScene(game.lightingShader, viewProjection, eyePosition, glm::mat4(1.0f), firstUnit,
+                         ScenePassHelp{&game.lightingPrograms, &game.visibility.regions(), nearReach});
     drawBrightnessOverlay(game.post, game.brightnessShader);
     drawOverlay(game.textShader, *game.frameRateText, *game.helpText, *game.messageText);
 

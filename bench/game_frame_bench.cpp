@@ -281,15 +281,15 @@ void stagedFrame(GLFWwindow* window, GameResources& game, StageClock& stages) {
 
     stages.begin("visibility");
     uploadEffectSwitches(game.lightingShader);
-    game.visibility.measure(game.level, viewProjection, glm::mat4(1.0f), kWidth, kHeight);
+    const float nearReach = nearPlaneReach(gameState.fieldOfView, kWidth, kHeight);
+    game.visibility.measure(game.level, viewProjection, glm::mat4(1.0f), kWidth, kHeight, eyePosition, nearReach);
     stages.end();
 
     stages.begin("scene");
     glBeginQuery(GL_SAMPLES_PASSED, stages.samplesQuery());
     stages.beginInvocations();
     game.level.drawScene(game.lightingShader, viewProjection, eyePosition, glm::mat4(1.0f), firstUnit,
-                         ScenePassHelp{&game.lightingPrograms, &game.visibility.regions(),
-                                       nearPlaneReach(gameState.fieldOfView, kWidth, kHeight)});
+                         ScenePassHelp{&game.lightingPrograms, &game.visibility.regions(), nearReach});
     stages.endInvocations();
     glEndQuery(GL_SAMPLES_PASSED);
     stages.end();

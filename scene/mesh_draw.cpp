@@ -4,7 +4,7 @@
 
 #include "render/lighting_programs.h"
 #include "render/shader.h"
-#include "scene/closed_surface.h"
+#include "scene/hidden_faces.h"
 #include "scene/model.h"
 #include "scene/visibility_pass.h"
 
@@ -41,47 +41,6 @@ void drawPlaced(const Shader& shader, const Mesh& mesh, const std::vector<Textur
     mesh.drawMesh(shader, textures, firstUnit);
     shader.setMat4("model", model);
 }
-
-// Leaves out, mesh by mesh, the faces a closed mesh turns away from the eye,
-// while the game's own face culling (F8) is off.  Only with filled polygons
-// (lines show every face) and the usual counter-clockwise front faces, and
-// only for meshes drawn where they lie.
-class HiddenFaces {
-public:
-    HiddenFaces(const ScenePassHelp& help, const glm::mat4& model, const glm::vec3& eye)
-        : reach(help.hiddenFaceReach), eye(eye) {
-        if (reach < 0 || model != glm::mat4(1.0f) || glIsEnabled(GL_CULL_FACE)) return;
-        GLint polygonMode[2] = {GL_FILL, GL_FILL}, frontFace = GL_CCW;
-        glGetIntegerv(GL_POLYGON_MODE, polygonMode);
-        glGetIntegerv(GL_FRONT_FACE, &frontFace);
-        if (polygonMode[0] != GL_FILL || frontFace != GL_CCW) return;
-        glGetIntegerv(GL_CULL_FACE_MODE, &savedMode);
-        glCullFace(GL_BACK);
-        active = true;
-    }
-    ~HiddenFaces() {
-        if (!active) return;
-        if (culling) glDisable(GL_CULL_FACE);
-        glCullFace(static_cast<GLenum>(savedMode));
-    }
-    void before(const Mesh& mesh) {
-        if (!active) return;
-        const glm::vec3 shift = mesh.moved ? mesh.offset : glm::vec3(0.0f);
-        const bool hide = mesh.closedSolid && eyeClearOfBox(eye, mesh.boundsMin + shift, mesh.boundsMax + shift, reach);
-        if (hide == culling) return;
-        if (hide)
-            glEnable(GL_CULL_FACE);
-        else
-            glDisable(GL_CULL_FACE);
-        culling = hide;
-    }
-
-private:
-    float reach;
-    glm::vec3 eye;
-    bool active = false, culling = false;
-    GLint savedMode = GL_BACK;
-};
 
 }  // namespace
 
@@ -146,7 +105,7 @@ void Model::drawScene(const Shader& shader, const glm::mat4& viewProjection, con
     const bool clipped = regions != nullptr && regions->measured && regions->rects.size() == meshes.size();
     if (clipped) glEnable(GL_SCISSOR_TEST);
     {
-        HiddenFaces hiddenFaces(help, model, viewPos);  // put back before the transparent meshes
+        HiddenFaces hiddenFaces(help.hiddenFaceReach, model, viewPos);  // put back before the transparent meshes
         for (size_t i = 0; i < meshes.size(); ++i) {
             const Mesh& mesh = meshes[i];
             if (mesh.material.opacity < 1 || !mesh.visible || mesh.culled) continue;

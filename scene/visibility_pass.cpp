@@ -7,6 +7,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "render/shader.h"
+#include "scene/hidden_faces.h"
 #include "scene/model.h"
 
 namespace {
@@ -36,14 +37,18 @@ void main() {
 void findVisibleRects(const std::vector<uint32_t>& numbers, int width, int height, std::vector<PixelRect>& rects) {
     for (PixelRect& rect : rects) rect = PixelRect{width, height, -1, -1};
     const size_t count = rects.size();
+    // A row holds long runs of one number: each run widens its rectangle once.
     for (int y = 0; y < height; ++y) {
         const uint32_t* row = numbers.data() + static_cast<size_t>(y) * width;
-        for (int x = 0; x < width; ++x) {
+        for (int x = 0; x < width;) {
             const uint32_t number = row[x];
+            const int first = x;
+            while (++x < width && row[x] == number) {
+            }
             if (number == 0 || number > count) continue;
             PixelRect& rect = rects[number - 1];
-            rect.x0 = std::min(rect.x0, x);
-            rect.x1 = std::max(rect.x1, x);
+            rect.x0 = std::min(rect.x0, first);
+            rect.x1 = std::max(rect.x1, x - 1);
             rect.y0 = std::min(rect.y0, y);
             rect.y1 = std::max(rect.y1, y);
         }
@@ -94,7 +99,7 @@ bool VisibilityPass::prepare(int width, int height) {
 }
 
 void VisibilityPass::measure(const Model& level, const glm::mat4& viewProjection, const glm::mat4& sceneMatrix,
-                             int width, int height) {
+                             int width, int height, const glm::vec3& eye, float hiddenFaceReach) {
     found.measured = false;
     GLint polygonMode[2] = {GL_FILL, GL_FILL};
     glGetIntegerv(GL_POLYGON_MODE, polygonMode);
@@ -114,9 +119,11 @@ void VisibilityPass::measure(const Model& level, const glm::mat4& viewProjection
     glDisable(GL_BLEND);
     glUseProgram(program);
     glUniformMatrix4fv(viewProjectionLocation, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    HiddenFaces hiddenFaces(hiddenFaceReach, sceneMatrix, eye);
     for (size_t i = 0; i < level.meshes.size(); ++i) {
         const Mesh& mesh = level.meshes[i];
         if (mesh.material.opacity < 1 || !mesh.visible || mesh.culled || mesh.vao == 0) continue;
+        hiddenFaces.before(mesh);
         const glm::mat4 model = mesh.moved ? glm::translate(sceneMatrix, mesh.offset) : sceneMatrix;
         glUniformMatrix4fv(modelLocation, 1, GL_FALSE, glm::value_ptr(model));
         glUniform1ui(numberLocation, static_cast<GLuint>(i + 1));

@@ -44,11 +44,14 @@ class VisibilityPass {
 public:
     // Measures the regions for this view: the model's opaque meshes that are
     // shown and not culled, placed by the scene matrix and their puzzle
-    // offsets, in a window of width x height.  Leaves regions unmeasured (every mesh drawn
-    // whole) when the program or buffer cannot be had or the polygon mode
-    // draws lines or points.  Restores the window framebuffer and viewport.
+    // offsets, in a window of width x height.  Leaves regions unmeasured
+    // (every mesh drawn whole) when the program or buffer cannot be had or
+    // the polygon mode draws lines or points.  With a hiddenFaceReach of 0
+    // or more, closed meshes are drawn without the faces they turn away from
+    // the eye, as in the scene pass (HiddenFaces).  Restores the window
+    // framebuffer, viewport and face culling.
     void measure(const Model& level, const glm::mat4& viewProjection, const glm::mat4& sceneMatrix, int width,
-                 int height);
+                 int height, const glm::vec3& eye = glm::vec3(0.0f), float hiddenFaceReach = -1);
 
     const VisibleRegions& regions() const { return found; }
 

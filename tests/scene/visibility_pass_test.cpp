@@ -58,7 +58,11 @@ TEST_F(VisibilityPassOnTheLevel, ClippedSceneGivesThePictureOfTheWholeScene) {
         camera.forward = glm::normalize(view.direction);
         camera.locked = true;
 
-        game.visibility.measure(game.level, viewProjection(), glm::mat4(1.0f), kWidth, kHeight);
+        // Measured as the game measures, closed meshes without their faces
+        // turned away from the eye.
+        game.visibility.measure(game.level, viewProjection(), glm::mat4(1.0f), kWidth, kHeight, camera.position,
+                                nearPlaneReach(gameState.fieldOfView, kWidth, kHeight));
+        EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
         const std::vector<unsigned char> whole = drawPicture(ScenePassHelp{&game.lightingPrograms, nullptr});
         const std::vector<unsigned char> clipped =
             drawPicture(ScenePassHelp{&game.lightingPrograms, &game.visibility.regions()});
@@ -86,7 +90,8 @@ TEST_F(VisibilityPassOnTheLevel, WireframeLeavesTheRegionsUnmeasured) {
     EXPECT_TRUE(game.visibility.regions().measured);
 }
 
-// Closed meshes are drawn without the faces they turn away from the eye.
+// Closed meshes are drawn without the faces they turn away from the eye (in
+// the game's frame: inside their measured regions).
 // Seen from outside, the picture is the one with every mesh's faces turned
 // away left out (the game's face culling): those faces lie behind the mesh's
 // own front.  (Drawn, they still win a few depth ties along silhouettes: 13
@@ -125,7 +130,13 @@ TEST_F(VisibilityPassOnTheLevel, HiddenFacesLeftOutOnlyWhereTheyCannotShow) {
         camera.forward = glm::normalize(view.direction);
         camera.locked = true;
 
-        const std::vector<unsigned char> hidden = drawPicture(ScenePassHelp{&game.lightingPrograms, nullptr, reach});
+        // Inside the plinth its bottom z-fights with the floor under it, a
+        // speckle that regions measured at pixel centres cannot follow at the
+        // samples; those views are drawn without regions.
+        game.visibility.measure(game.level, viewProjection(), glm::mat4(1.0f), kWidth, kHeight, camera.position,
+                                reach);
+        const std::vector<unsigned char> hidden = drawPicture(
+            ScenePassHelp{&game.lightingPrograms, view.everyFace ? nullptr : &game.visibility.regions(), reach});
         EXPECT_FALSE(glIsEnabled(GL_CULL_FACE)) << "face culling is put back";
         std::vector<unsigned char> expected;
         if (view.everyFace) {
@@ -147,5 +158,17 @@ TEST_F(VisibilityPassOnTheLevel, HiddenFacesLeftOutOnlyWhereTheyCannotShow) {
         std::printf("%s: %zu pixels differ, by at most %d\n", view.name, differing, largestDifference(expected, hidden));
         EXPECT_EQ(differing, 0u);
     }
+
+    // With the game's face culling on (F8), its state is left as it was.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_FRONT);
+    game.visibility.measure(game.level, viewProjection(), glm::mat4(1.0f), kWidth, kHeight, camera.position, reach);
+    drawPicture(ScenePassHelp{&game.lightingPrograms, &game.visibility.regions(), reach});
+    GLint mode = 0;
+    glGetIntegerv(GL_CULL_FACE_MODE, &mode);
+    EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
+    EXPECT_EQ(mode, GL_FRONT);
+    glCullFace(GL_BACK);
+    glDisable(GL_CULL_FACE);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }

@@ -1,0 +1,31 @@
+// Leaves out, mesh by mesh, the faces a closed mesh turns away from the eye
+// (see closed_surface.h) while the game's own face culling (F8) is off.
+//
+// Only with filled polygons (lines show every face) and the usual
+// counter-clockwise front faces, and only when the meshes are drawn where
+// they lie (the scene's matrix is the identity).  Face culling and its mode
+// are put back when the object goes.
+#pragma once
+
+#include <glm/glm.hpp>
+
+class Mesh;
+
+class HiddenFaces {
+public:
+    // reach: distance from the eye to the corners of the near plane, or
+    // negative to draw every face.
+    HiddenFaces(float reach, const glm::mat4& sceneMatrix, const glm::vec3& eye);
+    ~HiddenFaces();
+    HiddenFaces(const HiddenFaces&) = delete;
+    HiddenFaces& operator=(const HiddenFaces&) = delete;
+
+    // Call before drawing each mesh.
+    void before(const Mesh& mesh);
+
+private:
+    float reach;
+    glm::vec3 eye;
+    bool active = false, culling = false;
+    int savedMode = 0;
+};
