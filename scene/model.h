@@ -18,7 +18,9 @@ struct VisibleRegions;
 
 // Optional help for the scene pass on a renderer without a GPU: copies of
 // the lighting program fitted to each mesh, and the window regions where
-// each opaque mesh can be seen.  The picture is the same with or without.
+// each opaque mesh can be seen, and leaving out faces that cannot show.  The
+// picture is the same with or without, but for the odd sample along a
+// silhouette where a face turned away, drawn first, won the depth tie.
 struct ScenePassHelp {
     LightingPrograms* programs = nullptr;
     const VisibleRegions* regions = nullptr;
