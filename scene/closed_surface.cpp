@@ -1,6 +1,7 @@
 #include "scene/closed_surface.h"
 
 #include <algorithm>
+#include <cmath>
 #include <tuple>
 #include <utility>
 
@@ -51,14 +52,23 @@ bool enclosesSolid(const std::vector<Vertex>& vertices, const std::vector<uint32
     }
 
     // The volume each piece bounds, positive when its front faces are outside.
+    // A surface drawn on both sides bounds none (its sum is 0 but for
+    // rounding), so a piece must bound a share of its box's size.
     std::vector<double> volume(next + 1, 0.0);
+    std::vector<glm::dvec3> low(next + 1, glm::dvec3(INFINITY)), high(next + 1, glm::dvec3(-INFINITY));
     for (size_t t = 0; t < indices.size(); t += 3) {
         const glm::dvec3 p0(vertices[indices[t]].position), p1(vertices[indices[t + 1]].position),
             p2(vertices[indices[t + 2]].position);
-        volume[pieceOf(point[indices[t]])] += glm::dot(p0, glm::cross(p1, p2)) / 6.0;
+        const uint32_t p = pieceOf(point[indices[t]]);
+        volume[p] += glm::dot(p0, glm::cross(p1, p2)) / 6.0;
+        low[p] = glm::min(low[p], glm::min(p0, glm::min(p1, p2)));
+        high[p] = glm::max(high[p], glm::max(p0, glm::max(p1, p2)));
     }
-    for (uint32_t p = 0; p <= next; ++p)
-        if (pieceOf(p) == p && volume[p] <= 0) return false;
+    for (uint32_t p = 0; p <= next; ++p) {
+        if (pieceOf(p) != p || high[p].x < low[p].x) continue;  // a point no triangle uses
+        const double size = glm::length(high[p] - low[p]);
+        if (!(volume[p] > 1e-6 * size * size * size)) return false;
+    }
     return true;
 }
 

@@ -14,11 +14,14 @@
 
 #include "scene/vertex.h"
 
-// True when the triangles close up around positive volume with their front
+// True when the triangles close up around solid space with their front
 // faces (counter-clockwise) outside: every edge, matched by the positions at
 // its ends, is used exactly once in each direction, no triangle repeats a
-// position, and the volume they bound is above 0.  Vertices split only by
-// their normals or texture coordinates count as one point.
+// position, and each piece (triangles sharing points) bounds a volume above
+// a millionth of its box's diagonal cubed; a surface drawn on both sides
+// bounds none, its sum only a rounding error.  Vertices split only by their
+// normals or texture coordinates count as one point; vertices no triangle
+// uses are ignored.
 bool enclosesSolid(const std::vector<Vertex>& vertices, const std::vector<uint32_t>& indices);
 
 // True when the eye is far enough outside the box that no part of it lies

@@ -49,6 +49,11 @@ TEST(ClosedSurface, OnlyMeshesClosedAroundSolidSpaceFacingOutCount) {
     std::vector<Case> cases;
     cases.push_back({"box", box(), true});
     {
+        Triangles spare = box();
+        spare.vertices.push_back(Vertex{{9, 9, 9}, {}, {}, {}, {}});
+        cases.push_back({"box with a vertex no triangle uses", spare, true});
+    }
+    {
         Triangles two = box();
         addBox(two, {5, 0, 0}, {6, 1, 1});
         cases.push_back({"two separate boxes", two, true});
@@ -85,6 +90,15 @@ TEST(ClosedSurface, OnlyMeshesClosedAroundSolidSpaceFacingOutCount) {
         Triangles quad = box();
         quad.indices.resize(6);
         cases.push_back({"a lone quad", quad, false});
+    }
+    {
+        // Its back drawn from other corners, far from the origin, so that
+        // the volume sums to a rounding error rather than to exactly 0.
+        Triangles sign;
+        addBox(sign, {-124.382957f, 89.4450836f, -141.686478f}, {-119.622948f, 94.3577118f, -139.192917f});
+        sign.indices.resize(6);  // the other 20 vertices stay, unused
+        for (uint32_t i : {1u, 0u, 3u, 1u, 3u, 2u}) sign.indices.push_back(i);
+        cases.push_back({"a quad drawn on both sides", sign, false});
     }
     for (const Case& c : cases) EXPECT_EQ(enclosesSolid(c.mesh.vertices, c.mesh.indices), c.closed) << c.name;
 }
