@@ -1,8 +1,7 @@
 #include "render/lighting_programs.h"
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
+#include <utility>
 
 #include <epoxy/gl.h>
 
@@ -10,15 +9,6 @@ namespace {
 
 constexpr int kMaxPointLights = 4;  // the sizes of the program's light arrays
 constexpr int kMaxSpotLights = 2;
-
-bool readText(const char* path, std::string& text) {
-    std::ifstream file(path);
-    if (!file) return false;
-    std::stringstream content;
-    content << file.rdbuf();
-    text = content.str();
-    return !file.bad();
-}
 
 // The source with `lines` placed right after its #version line, where the
 // language allows them.
@@ -78,6 +68,16 @@ int floatComponents(GLenum type) {
     }
 }
 
+// `base` (its effect and lights) fitted to a mesh with these maps; a
+// specular map always asks for highlights.
+LightingVariant withMaps(LightingVariant base, bool diffuseMap, bool specularMap, bool normalMap, bool highlights) {
+    base.diffuseMap = diffuseMap;
+    base.specularMap = specularMap;
+    base.normalMap = normalMap;
+    base.highlights = highlights || specularMap;
+    return base;
+}
+
 }  // namespace
 
 unsigned int LightingVariant::key() const {
@@ -97,7 +97,12 @@ std::string LightingVariant::defines() const {
 
 void LightingPrograms::load(const char* vertexPath, const char* fragmentPath) {
     release();
-    if (!readText(vertexPath, vertexSource) || !readText(fragmentPath, fragmentSource)) {
+    const char* paths[2] = {vertexPath, fragmentPath};
+    std::string sources[2];
+    if (Shader::readSourceFiles(paths, sources, 2)) {
+        vertexSource = std::move(sources[0]);
+        fragmentSource = std::move(sources[1]);
+    } else {
         vertexSource.clear();
         fragmentSource.clear();
     }
@@ -118,11 +123,7 @@ void LightingPrograms::beginPass(const Shader& general) {
 
 const Shader& LightingPrograms::use(const Shader& general, bool diffuseMap, bool specularMap, bool normalMap,
                                     bool highlights) {
-    LightingVariant variant = pass;
-    variant.diffuseMap = diffuseMap;
-    variant.specularMap = specularMap;
-    variant.normalMap = normalMap;
-    variant.highlights = highlights || specularMap;
+    const LightingVariant variant = withMaps(pass, diffuseMap, specularMap, normalMap, highlights);
     const unsigned int key = variant.key();
 
     Copy* copy = find(key);
@@ -142,11 +143,7 @@ const Shader& LightingPrograms::use(const Shader& general, bool diffuseMap, bool
 void LightingPrograms::prepare(const Shader& general, bool diffuseMap, bool specularMap, bool normalMap,
                                bool highlights) {
     if (vertexSource.empty() || !linked(general.program)) return;
-    LightingVariant variant;
-    variant.diffuseMap = diffuseMap;
-    variant.specularMap = specularMap;
-    variant.normalMap = normalMap;
-    variant.highlights = highlights || specularMap;
+    LightingVariant variant = withMaps(LightingVariant(), diffuseMap, specularMap, normalMap, highlights);
     variant.pointLights = lightsInUse(general, "pointLights", kMaxPointLights);
     variant.spotLights = lightsInUse(general, "spotLights", kMaxSpotLights);
     // Plain, toon, silhouette, Sobel, blur: the states F5 goes through.

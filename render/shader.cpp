@@ -9,24 +9,11 @@
 
 namespace {
 
-// Reads every path into its string.  Each stream throws on a failed open or
-// close; on the first failure the message is printed once and the stages not
-// yet read keep empty text.
+// Reads every path into its string, printing the message once on the first
+// failure (the stages not yet read keep empty text).
 void readSources(const char* const* paths, std::string* sources, int count) {
-    std::ifstream files[3];
-    for (int i = 0; i < count; ++i)
-        files[i].exceptions(std::ifstream::failbit | std::ifstream::badbit);
-    try {
-        for (int i = 0; i < count; ++i) files[i].open(paths[i]);
-        for (int i = 0; i < count; ++i) {
-            std::stringstream text;
-            text << files[i].rdbuf();
-            sources[i] = text.str();
-        }
-        for (int i = 0; i < count; ++i) files[i].close();
-    } catch (const std::ifstream::failure&) {
+    if (!Shader::readSourceFiles(paths, sources, count))
         std::cout << "SHADER FILE ERROR::COULD NOT READ FILE" << std::endl;
-    }
 }
 
 unsigned int compileStage(const Shader& shader, GLenum type, const std::string& source,
@@ -40,6 +27,25 @@ unsigned int compileStage(const Shader& shader, GLenum type, const std::string& 
 }
 
 }  // namespace
+
+bool Shader::readSourceFiles(const char* const* paths, std::string* sources, int count) {
+    // Each stream throws on a failed open or close.
+    std::ifstream files[3];
+    for (int i = 0; i < count; ++i)
+        files[i].exceptions(std::ifstream::failbit | std::ifstream::badbit);
+    try {
+        for (int i = 0; i < count; ++i) files[i].open(paths[i]);
+        for (int i = 0; i < count; ++i) {
+            std::stringstream text;
+            text << files[i].rdbuf();
+            sources[i] = text.str();
+        }
+        for (int i = 0; i < count; ++i) files[i].close();
+    } catch (const std::ifstream::failure&) {
+        return false;
+    }
+    return true;
+}
 
 Shader::Shader(const char* vertexPath, const char* fragmentPath) {
     const char* paths[2] = {vertexPath, fragmentPath};

@@ -17,6 +17,11 @@ public:
     Shader(const char* vertexPath, const char* fragmentPath, const char* geometryPath,
            bool deferLink);
 
+    // Reads up to three source files, in order, into sources; false (and the
+    // files not yet read left empty) when one cannot be opened or read.
+    // Prints nothing: the constructors say why.
+    static bool readSourceFiles(const char* const* paths, std::string* sources, int count);
+
     // Compiles and links a vertex and a fragment stage given as text, with
     // the messages of the file constructor.
     static Shader fromSources(const std::string& vertexSource, const std::string& fragmentSource);
