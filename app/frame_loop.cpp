@@ -97,6 +97,11 @@ void runFrameLoop(GLFWwindow* window, GameResources& game, LoopDriver driver) {
 
 void buildGameResources(GameResources& game, const char* levelPath) {
     glGenFramebuffers(1, &game.shadowFramebuffer);
+    // The scene is drawn into the window: its regions are measured with as
+    // many samples as the window has.
+    GLint windowSamples = 1;
+    glGetIntegerv(GL_SAMPLES, &windowSamples);
+    game.visibility.setSamples(windowSamples);
 
     createQuad(game.post);
     game.brightnessShader = Shader("brightness_vs.txt", "brightness_fs.txt");

@@ -32,70 +32,204 @@ void main() {
 }
 )";
 
-}  // namespace
+// Gathers the numbers of four samples of each pixel (firstSample on, the
+// last one repeated past lastSample) into one pixel of a plain buffer.
+const char* const kResolveVertexSource = R"(#version 440 core
+void main() {
+    // One triangle over the whole buffer.
+    vec2 corner = vec2(float((gl_VertexID & 1) << 2), float((gl_VertexID & 2) << 1)) - 1.0;
+    gl_Position = vec4(corner, 0.0, 1.0);
+}
+)";
 
-void findVisibleRects(const std::vector<uint32_t>& numbers, int width, int height, std::vector<PixelRect>& rects) {
-    for (PixelRect& rect : rects) rect = PixelRect{width, height, -1, -1};
-    const size_t count = rects.size();
-    // A row holds long runs of one number: each run widens its rectangle once.
+const char* const kResolveFragmentSource = R"(#version 440 core
+uniform usampler2DMS numbers;
+uniform int firstSample;
+uniform int lastSample;
+out uvec4 fourSamples;
+void main() {
+    ivec2 pixel = ivec2(gl_FragCoord.xy);
+    for (int i = 0; i < 4; ++i)
+        fourSamples[i] = texelFetch(numbers, pixel, min(firstSample + i, lastSample)).r;
+}
+)";
+
+unsigned int linkedOrZero(const char* vertexSource, const char* fragmentSource) {
+    unsigned int program = Shader::fromSources(vertexSource, fragmentSource).program;
+    GLint linked = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (linked == GL_TRUE) return program;
+    glDeleteProgram(program);
+    return 0;
+}
+
+// Widens a rectangle by a run of pixels [first, last] of row y.
+inline void widen(PixelRect& rect, int first, int last, int y) {
+    rect.x0 = std::min(rect.x0, first);
+    rect.x1 = std::max(rect.x1, last);
+    rect.y0 = std::min(rect.y0, y);
+    rect.y1 = std::max(rect.y1, y);
+}
+
+// Calls mark(first, last, value) for each run of equal values of each row.
+// A row holds long runs of one value: each run widens its rectangles once.
+template <typename Value, typename Mark>
+void forEachRun(const std::vector<Value>& values, int width, int height, Mark mark) {
     for (int y = 0; y < height; ++y) {
-        const uint32_t* row = numbers.data() + static_cast<size_t>(y) * width;
+        const Value* row = values.data() + static_cast<size_t>(y) * width;
         for (int x = 0; x < width;) {
-            const uint32_t number = row[x];
+            const Value value = row[x];
             const int first = x;
-            while (++x < width && row[x] == number) {
+            while (++x < width && row[x] == value) {
             }
-            if (number == 0 || number > count) continue;
-            PixelRect& rect = rects[number - 1];
-            rect.x0 = std::min(rect.x0, first);
-            rect.x1 = std::max(rect.x1, x - 1);
-            rect.y0 = std::min(rect.y0, y);
-            rect.y1 = std::max(rect.y1, y);
+            mark(first, x - 1, y, value);
         }
     }
 }
 
+}  // namespace
+
+void emptyRects(std::vector<PixelRect>& rects, int width, int height) {
+    for (PixelRect& rect : rects) rect = PixelRect{width, height, -1, -1};
+}
+
+void findVisibleRects(const std::vector<uint32_t>& numbers, int width, int height, std::vector<PixelRect>& rects) {
+    emptyRects(rects, width, height);
+    const size_t count = rects.size();
+    forEachRun(numbers, width, height, [&](int first, int last, int y, uint32_t number) {
+        if (number != 0 && number <= count) widen(rects[number - 1], first, last, y);
+    });
+}
+
+void widenVisibleRects(const std::vector<uint64_t>& samples, int width, int height, std::vector<PixelRect>& rects) {
+    const size_t count = rects.size();
+    forEachRun(samples, width, height, [&](int first, int last, int y, uint64_t four) {
+        uint32_t previous = 0;
+        for (int i = 0; i < 4; ++i) {
+            const uint32_t number = static_cast<uint32_t>(four >> (16 * i)) & 0xFFFFu;
+            if (number == previous) continue;  // most pixels: four samples of one mesh
+            previous = number;
+            if (number != 0 && number <= count) widen(rects[number - 1], first, last, y);
+        }
+    });
+}
+
+void VisibilityPass::setSamples(int samples) { sampleCount = samples > 1 ? samples : 1; }
+
 bool VisibilityPass::prepare(int width, int height) {
     if (program == 0 && !programFailed) {
-        program = Shader::fromSources(kVertexSource, kFragmentSource).program;
-        GLint linked = GL_FALSE;
-        glGetProgramiv(program, GL_LINK_STATUS, &linked);
-        if (linked != GL_TRUE) {
-            glDeleteProgram(program);
-            program = 0;
-            programFailed = true;
-        } else {
+        program = linkedOrZero(kVertexSource, kFragmentSource);
+        programFailed = program == 0;
+        if (program != 0) {
             modelLocation = glGetUniformLocation(program, "model");
             viewProjectionLocation = glGetUniformLocation(program, "viewProjection");
             numberLocation = glGetUniformLocation(program, "meshNumber");
         }
     }
     if (program == 0 || width <= 0 || height <= 0) return false;
+    if (sampleCount > 1 && !prepareResolve(width, height)) return false;
 
-    if (framebuffer != 0 && width == bufferWidth && height == bufferHeight) return true;
-    if (framebuffer == 0) {
-        glGenFramebuffers(1, &framebuffer);
-        glGenTextures(1, &numbers);
-        glGenRenderbuffers(1, &depth);
+    if (framebuffer != 0 && width == bufferWidth && height == bufferHeight && sampleCount == bufferSamples)
+        return true;
+    if (framebuffer != 0) {
+        // A texture's target is fixed at its first binding: a new sample
+        // count needs new objects.
+        glDeleteFramebuffers(1, &framebuffer);
+        glDeleteTextures(1, &numbers);
+        glDeleteRenderbuffers(1, &depth);
     }
+    glGenFramebuffers(1, &framebuffer);
+    glGenTextures(1, &numbers);
+    glGenRenderbuffers(1, &depth);
+    const GLenum target = sampleCount > 1 ? GL_TEXTURE_2D_MULTISAMPLE : GL_TEXTURE_2D;
+    const GLenum bindingQuery = sampleCount > 1 ? GL_TEXTURE_BINDING_2D_MULTISAMPLE : GL_TEXTURE_BINDING_2D;
     GLint texture = 0;
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
-    glBindTexture(GL_TEXTURE_2D, numbers);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R32UI, width, height, 0, GL_RED_INTEGER, GL_UNSIGNED_INT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
+    glGetIntegerv(bindingQuery, &texture);
+    glBindTexture(target, numbers);
+    if (sampleCount > 1) {
+        // Fixed sample places, those of a window with this many samples.
+        glTexImage2DMultisample(target, sampleCount, GL_R32UI, width, height, GL_TRUE);
+    } else {
+        glTexImage2D(target, 0, GL_R32UI, width, height, 0, GL_RED_INTEGER, GL_UNSIGNED_INT, nullptr);
+        glTexParameteri(target, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(target, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    }
+    glBindTexture(target, static_cast<GLuint>(texture));
     glBindRenderbuffer(GL_RENDERBUFFER, depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, sampleCount > 1 ? sampleCount : 0, GL_DEPTH_COMPONENT24,
+                                     width, height);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, numbers, 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, target, numbers, 0);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
     const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     bufferWidth = complete ? width : 0;
     bufferHeight = complete ? height : 0;
-    if (complete) pixels.resize(static_cast<size_t>(width) * height);
+    bufferSamples = complete ? sampleCount : 0;
+    if (complete && sampleCount == 1) pixels.resize(static_cast<size_t>(width) * height);
     return complete;
+}
+
+bool VisibilityPass::prepareResolve(int width, int height) {
+    if (resolveProgram == 0 && !resolveFailed) {
+        resolveProgram = linkedOrZero(kResolveVertexSource, kResolveFragmentSource);
+        resolveFailed = resolveProgram == 0;
+        if (resolveProgram != 0) {
+            firstSampleLocation = glGetUniformLocation(resolveProgram, "firstSample");
+            lastSampleLocation = glGetUniformLocation(resolveProgram, "lastSample");
+            glGenVertexArrays(1, &emptyVertexArray);
+        }
+    }
+    if (resolveProgram == 0) return false;
+    if (resolveFramebuffer != 0 && width == resolvedWidth && height == resolvedHeight) return true;
+    if (resolveFramebuffer == 0) {
+        glGenFramebuffers(1, &resolveFramebuffer);
+        glGenTextures(1, &resolved);
+    }
+    GLint texture = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
+    glBindTexture(GL_TEXTURE_2D, resolved);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA16UI, width, height, 0, GL_RGBA_INTEGER, GL_UNSIGNED_SHORT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
+    glBindFramebuffer(GL_FRAMEBUFFER, resolveFramebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolved, 0);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    resolvedWidth = complete ? width : 0;
+    resolvedHeight = complete ? height : 0;
+    if (complete) samplePixels.resize(static_cast<size_t>(width) * height);
+    return complete;
+}
+
+// Reads the multisampled numbers four samples at a time and widens the
+// rectangles with each group.  Leaves the resolve framebuffer bound.
+void VisibilityPass::readSamples(int width, int height) {
+    GLint activeUnit = GL_TEXTURE0, texture = 0;
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &activeUnit);
+    glActiveTexture(GL_TEXTURE0);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D_MULTISAMPLE, &texture);
+    glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, numbers);
+    const GLboolean culling = glIsEnabled(GL_CULL_FACE);
+    glDisable(GL_CULL_FACE);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, resolveFramebuffer);
+    glUseProgram(resolveProgram);
+    glUniform1i(lastSampleLocation, sampleCount - 1);
+    glBindVertexArray(emptyVertexArray);
+    emptyRects(found.rects, width, height);
+    for (int first = 0; first < sampleCount; first += 4) {
+        glUniform1i(firstSampleLocation, first);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glReadPixels(0, 0, width, height, GL_RGBA_INTEGER, GL_UNSIGNED_SHORT, samplePixels.data());
+        widenVisibleRects(samplePixels, width, height, found.rects);
+    }
+    glBindVertexArray(0);
+
+    if (culling) glEnable(GL_CULL_FACE);
+    glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, static_cast<GLuint>(texture));
+    glActiveTexture(static_cast<GLenum>(activeUnit));
 }
 
 void VisibilityPass::measure(const Model& level, const glm::mat4& viewProjection, const glm::mat4& sceneMatrix,
@@ -103,7 +237,9 @@ void VisibilityPass::measure(const Model& level, const glm::mat4& viewProjection
     found.measured = false;
     GLint polygonMode[2] = {GL_FILL, GL_FILL};
     glGetIntegerv(GL_POLYGON_MODE, polygonMode);
-    if (polygonMode[0] != GL_FILL || !prepare(width, height)) return;
+    if (polygonMode[0] != GL_FILL) return;
+    if (sampleCount > 1 && level.meshes.size() >= 0xFFFFu) return;  // numbers beyond 16 bits
+    if (!prepare(width, height)) return;
 
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
@@ -132,15 +268,18 @@ void VisibilityPass::measure(const Model& level, const glm::mat4& viewProjection
     }
     glBindVertexArray(0);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(0, 0, width, height, GL_RED_INTEGER, GL_UNSIGNED_INT, pixels.data());
+    found.rects.resize(level.meshes.size());
+    if (sampleCount > 1) {
+        readSamples(width, height);
+    } else {
+        glReadPixels(0, 0, width, height, GL_RED_INTEGER, GL_UNSIGNED_INT, pixels.data());
+        findVisibleRects(pixels, width, height, found.rects);
+    }
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
     if (blend) glEnable(GL_BLEND);
     glUseProgram(static_cast<GLuint>(currentProgram));
-
-    found.rects.resize(level.meshes.size());
-    findVisibleRects(pixels, width, height, found.rects);
     found.measured = true;
 }
 
@@ -149,5 +288,9 @@ void VisibilityPass::release() {
     if (framebuffer != 0) glDeleteFramebuffers(1, &framebuffer);
     if (numbers != 0) glDeleteTextures(1, &numbers);
     if (depth != 0) glDeleteRenderbuffers(1, &depth);
+    if (resolveProgram != 0) glDeleteProgram(resolveProgram);
+    if (resolveFramebuffer != 0) glDeleteFramebuffers(1, &resolveFramebuffer);
+    if (resolved != 0) glDeleteTextures(1, &resolved);
+    if (emptyVertexArray != 0) glDeleteVertexArrays(1, &emptyVertexArray);
     *this = VisibilityPass();
 }

@@ -8,9 +8,13 @@
 // pass draws the opaque meshes once with a program that writes only the
 // mesh's number into a one-sample buffer, reads the numbers back and gives
 // each mesh the rectangle of pixels where it is in front; the scene pass
-// then draws each mesh clipped to its rectangle grown by a margin (the
-// samples of an edge pixel lie around its centre) and leaves out meshes seen
-// nowhere.
+// then draws each mesh clipped to its rectangle grown by a margin and leaves
+// out meshes seen nowhere.
+//
+// The numbers are drawn with as many samples per pixel as the picture they
+// serve, and a pixel counts for every mesh that is in front at any of its
+// samples: a thin post, a wire or a far edge can cover samples of a pixel
+// without covering its centre, and its smoothed edge must still be drawn.
 #pragma once
 
 #include <cstdint>
@@ -34,6 +38,14 @@ constexpr int kVisibleMargin = 2;
 // rects.size() are ignored.
 void findVisibleRects(const std::vector<uint32_t>& numbers, int width, int height, std::vector<PixelRect>& rects);
 
+// The same for a buffer that holds four samples' numbers per pixel (16 bits
+// each, in one 64-bit word): a pixel counts for every mesh among its four.
+// Widens the rectangles already in rects (start from emptyRects).
+void widenVisibleRects(const std::vector<uint64_t>& samples, int width, int height, std::vector<PixelRect>& rects);
+
+// Sets every rectangle empty for a buffer of width x height.
+void emptyRects(std::vector<PixelRect>& rects, int width, int height);
+
 // The rectangles the scene pass reads, index-aligned with the model's meshes.
 struct VisibleRegions {
     bool measured = false;  // false: draw every mesh whole
@@ -55,17 +67,35 @@ public:
 
     const VisibleRegions& regions() const { return found; }
 
+    // The samples per pixel of the picture the scene pass draws (1 or more).
+    // Multisampled numbers hold 16 bits: a level of 65535 meshes or more is
+    // then drawn whole.
+    void setSamples(int samples);
+    int samples() const { return sampleCount; }
+
     // Deletes the GL objects (tests that build several contexts).
     void release();
 
 private:
     bool prepare(int width, int height);
+    bool prepareResolve(int width, int height);
+    void readSamples(int width, int height);
 
     unsigned int program = 0;
     bool programFailed = false;
     int modelLocation = -1, viewProjectionLocation = -1, numberLocation = -1;
     unsigned int framebuffer = 0, numbers = 0, depth = 0;
-    int bufferWidth = 0, bufferHeight = 0;
+    int bufferWidth = 0, bufferHeight = 0, bufferSamples = 0;
+    int sampleCount = 1;
     std::vector<uint32_t> pixels;
+
+    // Multisampled numbers are gathered four samples a pixel into a plain
+    // buffer, which is read back.
+    unsigned int resolveProgram = 0, resolveFramebuffer = 0, resolved = 0, emptyVertexArray = 0;
+    bool resolveFailed = false;
+    int firstSampleLocation = -1, lastSampleLocation = -1;
+    int resolvedWidth = 0, resolvedHeight = 0;
+    std::vector<uint64_t> samplePixels;
+
     VisibleRegions found;
 };

@@ -7,8 +7,11 @@
 #include <gtest/gtest.h>
 
 #include "physics/movable_meshes.h"
+#include "render/lights.h"
+#include "render/post_process.h"
 #include "scene/visibility_pass.h"
 #include "support/level_scene.h"
+#include "tests/render/lighting_fixture.h"
 
 TEST(VisibleRects, EachMeshGetsTheBoundsOfItsPixels) {
     // 5 x 3 pixels, bottom row first; mesh 3 nowhere, number 9 beyond the list.
@@ -31,6 +34,165 @@ TEST(VisibleRects, EachMeshGetsTheBoundsOfItsPixels) {
     }
     EXPECT_TRUE(rects[2].empty());
     EXPECT_FALSE(rects[3].empty());
+}
+
+TEST(VisibleRects, APixelCountsForEveryMeshAmongItsSamples) {
+    // 3 x 2 pixels of four 16-bit sample numbers, bottom row first.
+    auto four = [](uint64_t a, uint64_t b, uint64_t c, uint64_t d) { return a | b << 16 | c << 32 | d << 48; };
+    const std::vector<uint64_t> samples = {
+        four(1, 1, 1, 1), four(1, 2, 1, 1), four(0, 0, 0, 0),  //
+        four(0, 0, 3, 0), four(3, 3, 3, 3), four(9, 9, 0, 2),  //
+    };
+    std::vector<PixelRect> rects(3);
+    emptyRects(rects, 3, 2);
+    widenVisibleRects(samples, 3, 2, rects);
+    struct Expected {
+        int x0, y0, x1, y1;
+    } expected[] = {{0, 0, 1, 0}, {1, 0, 2, 1}, {0, 1, 1, 1}};
+    for (size_t i = 0; i < rects.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(rects[i].x0, expected[i].x0);
+        EXPECT_EQ(rects[i].y0, expected[i].y0);
+        EXPECT_EQ(rects[i].x1, expected[i].x1);
+        EXPECT_EQ(rects[i].y1, expected[i].y1);
+    }
+}
+
+namespace {
+
+// A lit scene drawn into a 4-sample picture, with geometry thinner than a
+// pixel: a strip 0.3 pixels wide and a far box as thin, each placed between
+// the pixel centres, so that it covers samples but no centre.
+class ThinGeometry : public testing::Test {
+protected:
+    static constexpr int kSize = 192, kSamples = 4;
+    static constexpr unsigned kStrip = 3, kFarBox = 4;
+
+    void SetUp() override {
+        ASSERT_TRUE(context.ok());
+        releaseLights();
+        {
+            InAssetsDir assets;
+            lighting = Shader("basicShader_vs.txt", "basicShader_fs.txt");
+            spotDepth = Shader("depth_vs.txt", "depth_fs.txt");
+            pointDepth = Shader("omni_depth_vs.txt", "omni_depth_fs.txt", "omni_depth_gs.txt", false);
+        }
+        lighting_fixture::build(model, folder.path);
+        // Columns 60 and 130: x from .55 to .85 of the pixel, clear of its
+        // centre at .5; the 4-sample pattern has samples at .625 and .875.
+        model.meshes.push_back(screenBox("Strip", 60.55f, 60.85f, 20, 170, 20.0f, 0.0f));
+        model.meshes.push_back(screenBox("FarBox", 130.55f, 130.85f, 120, 180, 150.0f, 0.5f));
+        for (size_t i = kStrip; i < model.meshes.size(); ++i) model.meshes[i].finishMesh();
+        addPointLight(lighting_fixture::kLightPosition, glm::vec3(0.1f), glm::vec3(0.8f), glm::vec3(1.0f));
+        uploadLightUniforms(lighting);
+
+        glGenFramebuffers(2, framebuffers);
+        glGenRenderbuffers(3, renderbuffers);
+        auto attach = [](unsigned framebuffer, unsigned buffer, int samples, GLenum format, GLenum point) {
+            glBindRenderbuffer(GL_RENDERBUFFER, buffer);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, format, kSize, kSize);
+            glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, point, GL_RENDERBUFFER, buffer);
+        };
+        attach(framebuffers[0], renderbuffers[0], kSamples, GL_RGBA8, GL_COLOR_ATTACHMENT0);
+        attach(framebuffers[0], renderbuffers[1], kSamples, GL_DEPTH_COMPONENT24, GL_DEPTH_ATTACHMENT);
+        attach(framebuffers[1], renderbuffers[2], 0, GL_RGBA8, GL_COLOR_ATTACHMENT0);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glGenFramebuffers(1, &shadowFramebuffer);
+        glEnable(GL_DEPTH_TEST);
+        glEnable(GL_MULTISAMPLE);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    }
+    void TearDown() override {
+        visibility.release();
+        releaseLights();
+        gameState = GameState();
+    }
+
+    // A box whose front lies `distance` from the eye over the window pixels
+    // x0..x1, y0..y1, `depth` deep, bright red whatever the light.
+    Mesh screenBox(const char* name, float x0, float x1, float y0, float y1, float distance, float depth) const {
+        const glm::mat4 inverse = glm::inverse(lighting_fixture::viewProjection(1.0f));
+        auto at = [&](float x, float y, float reach) {
+            glm::vec4 far = inverse * glm::vec4(2 * x / kSize - 1, 2 * y / kSize - 1, 1, 1);
+            glm::vec3 ray = glm::normalize(glm::vec3(far) / far.w - lighting_fixture::kEye);
+            return lighting_fixture::kEye + ray * reach;
+        };
+        const glm::vec3 a = at(x0, y0, distance), b = at(x1, y0, distance), c = at(x1, y1, distance),
+                        d = at(x0, y1, distance);
+        std::vector<Vertex> v;
+        std::vector<uint32_t> i;
+        const glm::vec3 toEye = glm::normalize(lighting_fixture::kEye - a);
+        lighting_fixture::addFace(v, i, a, b, c, d, toEye, 1);
+        if (depth > 0) {
+            const glm::vec3 e = at(x0, y0, distance + depth), f = at(x1, y0, distance + depth),
+                            g = at(x1, y1, distance + depth), h = at(x0, y1, distance + depth);
+            lighting_fixture::addFace(v, i, f, e, h, g, -toEye, 1);  // back
+            lighting_fixture::addFace(v, i, e, a, d, h, glm::normalize(a - b), 1);
+            lighting_fixture::addFace(v, i, b, f, g, c, glm::normalize(b - a), 1);
+            lighting_fixture::addFace(v, i, d, c, g, h, glm::normalize(d - a), 1);
+            lighting_fixture::addFace(v, i, e, f, b, a, glm::normalize(a - d), 1);
+        }
+        MaterialColors red = lighting_fixture::plainMaterial({1.0f, 0.1f, 0.1f});
+        red.emissive = glm::vec3(1.0f, 0.0f, 0.0f);
+        return Mesh(v, i, red, name, nullptr);
+    }
+
+    // The picture with every mesh drawn whole, or each only in the regions
+    // measured with `samples` samples per pixel.
+    std::vector<unsigned char> picture(int samples) {
+        glClearColor(0.05f, 0.05f, 0.05f, 1.0f);
+        renderShadowMaps(spotDepth, pointDepth, model, shadowFramebuffer);
+        const int firstUnit = bindShadowMaps(lighting);
+        const glm::mat4 viewProjection = lighting_fixture::viewProjection(1.0f);
+        if (samples > 0) {
+            visibility.setSamples(samples);
+            visibility.measure(model, viewProjection, glm::mat4(1.0f), kSize, kSize, lighting_fixture::kEye);
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffers[0]);
+        glViewport(0, 0, kSize, kSize);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        uploadEffectSwitches(lighting);
+        model.drawScene(lighting, viewProjection, lighting_fixture::kEye, glm::mat4(1.0f), firstUnit,
+                        ScenePassHelp{nullptr, samples > 0 ? &visibility.regions() : nullptr});
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffers[0]);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffers[1]);
+        glBlitFramebuffer(0, 0, kSize, kSize, 0, 0, kSize, kSize, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffers[1]);
+        std::vector<unsigned char> pixels = readPixels(0, 0, kSize, kSize);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return pixels;
+    }
+
+    GlContext context{kSize, kSize};
+    TempDir folder;
+    Shader lighting, spotDepth, pointDepth;
+    Model model;
+    VisibilityPass visibility;
+    unsigned framebuffers[2] = {}, renderbuffers[3] = {}, shadowFramebuffer = 0;
+};
+
+}  // namespace
+
+TEST_F(ThinGeometry, ClippedPictureEqualsTheWholeOneAtEverySample) {
+    const std::vector<unsigned char> whole = picture(0);
+    // The fixture is what it claims: the thin meshes show in the picture,
+    // yet no pixel centre sees them.
+    const std::vector<unsigned char> centresOnly = picture(1);
+    for (unsigned mesh : {kStrip, kFarBox}) {
+        SCOPED_TRACE(model.meshes[mesh].name);
+        EXPECT_TRUE(visibility.regions().rects[mesh].empty()) << "a pixel centre sees it";
+    }
+    ASSERT_GT(differingPixels(whole, centresOnly), 100u) << "the thin meshes do not show";
+
+    const std::vector<unsigned char> clipped = picture(kSamples);
+    for (unsigned mesh : {kStrip, kFarBox}) {
+        SCOPED_TRACE(model.meshes[mesh].name);
+        EXPECT_FALSE(visibility.regions().rects[mesh].empty());
+    }
+    EXPECT_EQ(differingPixels(whole, clipped), 0u);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 using VisibilityPassOnTheLevel = GameOnTheLevel;
