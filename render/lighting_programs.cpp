@@ -55,16 +55,116 @@ int lightsInUse(const Shader& shader, const char* array, int slots) {
     return slots;
 }
 
-// Components of a float uniform type, 0 for the integer ones.
-int floatComponents(GLenum type) {
+// How a uniform's value is read and set: its base type and its shape
+// (columns x rows; a vector has one column, a plain value is 1 x 1).
+enum class UniformBase { Float, Double, Int, Uint, Unit, None };
+
+struct UniformShape {
+    UniformBase base;
+    int columns, rows;
+};
+
+UniformShape shapeOf(GLenum type) {
     switch (type) {
-    case GL_FLOAT: return 1;
-    case GL_FLOAT_VEC2: return 2;
-    case GL_FLOAT_VEC3: return 3;
-    case GL_FLOAT_VEC4: return 4;
-    case GL_FLOAT_MAT3: return 9;
-    case GL_FLOAT_MAT4: return 16;
-    default: return 0;
+    case GL_FLOAT: return {UniformBase::Float, 1, 1};
+    case GL_FLOAT_VEC2: return {UniformBase::Float, 1, 2};
+    case GL_FLOAT_VEC3: return {UniformBase::Float, 1, 3};
+    case GL_FLOAT_VEC4: return {UniformBase::Float, 1, 4};
+    case GL_FLOAT_MAT2: return {UniformBase::Float, 2, 2};
+    case GL_FLOAT_MAT3: return {UniformBase::Float, 3, 3};
+    case GL_FLOAT_MAT4: return {UniformBase::Float, 4, 4};
+    case GL_FLOAT_MAT2x3: return {UniformBase::Float, 2, 3};
+    case GL_FLOAT_MAT2x4: return {UniformBase::Float, 2, 4};
+    case GL_FLOAT_MAT3x2: return {UniformBase::Float, 3, 2};
+    case GL_FLOAT_MAT3x4: return {UniformBase::Float, 3, 4};
+    case GL_FLOAT_MAT4x2: return {UniformBase::Float, 4, 2};
+    case GL_FLOAT_MAT4x3: return {UniformBase::Float, 4, 3};
+    case GL_DOUBLE: return {UniformBase::Double, 1, 1};
+    case GL_DOUBLE_VEC2: return {UniformBase::Double, 1, 2};
+    case GL_DOUBLE_VEC3: return {UniformBase::Double, 1, 3};
+    case GL_DOUBLE_VEC4: return {UniformBase::Double, 1, 4};
+    case GL_DOUBLE_MAT2: return {UniformBase::Double, 2, 2};
+    case GL_DOUBLE_MAT3: return {UniformBase::Double, 3, 3};
+    case GL_DOUBLE_MAT4: return {UniformBase::Double, 4, 4};
+    case GL_DOUBLE_MAT2x3: return {UniformBase::Double, 2, 3};
+    case GL_DOUBLE_MAT2x4: return {UniformBase::Double, 2, 4};
+    case GL_DOUBLE_MAT3x2: return {UniformBase::Double, 3, 2};
+    case GL_DOUBLE_MAT3x4: return {UniformBase::Double, 3, 4};
+    case GL_DOUBLE_MAT4x2: return {UniformBase::Double, 4, 2};
+    case GL_DOUBLE_MAT4x3: return {UniformBase::Double, 4, 3};
+    // Booleans are read and set as ints.
+    case GL_INT: case GL_BOOL: return {UniformBase::Int, 1, 1};
+    case GL_INT_VEC2: case GL_BOOL_VEC2: return {UniformBase::Int, 1, 2};
+    case GL_INT_VEC3: case GL_BOOL_VEC3: return {UniformBase::Int, 1, 3};
+    case GL_INT_VEC4: case GL_BOOL_VEC4: return {UniformBase::Int, 1, 4};
+    case GL_UNSIGNED_INT: return {UniformBase::Uint, 1, 1};
+    case GL_UNSIGNED_INT_VEC2: return {UniformBase::Uint, 1, 2};
+    case GL_UNSIGNED_INT_VEC3: return {UniformBase::Uint, 1, 3};
+    case GL_UNSIGNED_INT_VEC4: return {UniformBase::Uint, 1, 4};
+    // Atomic counters live in buffers and have no value to set.
+    case GL_UNSIGNED_INT_ATOMIC_COUNTER: return {UniformBase::None, 0, 0};
+    // The rest are samplers and images: a unit number.
+    default: return {UniformBase::Unit, 1, 1};
+    }
+}
+
+// Copies one uniform (one element of an array) from a program to another.
+// Every read lands in a buffer of 16 values, the largest uniform there is.
+void copyUniform(unsigned int from, int fromLocation, unsigned int to, int toLocation, GLenum type) {
+    const UniformShape shape = shapeOf(type);
+    const int count = shape.columns * shape.rows;
+    switch (shape.base) {
+    case UniformBase::Float: {
+        GLfloat v[16];
+        glGetUniformfv(from, fromLocation, v);
+        if (shape.columns == 1) {
+            void (*const set[4])(GLuint, GLint, GLsizei, const GLfloat*) = {
+                glProgramUniform1fv, glProgramUniform2fv, glProgramUniform3fv, glProgramUniform4fv};
+            set[count - 1](to, toLocation, 1, v);
+            return;
+        }
+        // Matrices, by columns x rows.
+        void (*const set[3][3])(GLuint, GLint, GLsizei, GLboolean, const GLfloat*) = {
+            {glProgramUniformMatrix2fv, glProgramUniformMatrix2x3fv, glProgramUniformMatrix2x4fv},
+            {glProgramUniformMatrix3x2fv, glProgramUniformMatrix3fv, glProgramUniformMatrix3x4fv},
+            {glProgramUniformMatrix4x2fv, glProgramUniformMatrix4x3fv, glProgramUniformMatrix4fv}};
+        set[shape.columns - 2][shape.rows - 2](to, toLocation, 1, GL_FALSE, v);
+        return;
+    }
+    case UniformBase::Double: {
+        GLdouble v[16];
+        glGetUniformdv(from, fromLocation, v);
+        if (shape.columns == 1) {
+            void (*const set[4])(GLuint, GLint, GLsizei, const GLdouble*) = {
+                glProgramUniform1dv, glProgramUniform2dv, glProgramUniform3dv, glProgramUniform4dv};
+            set[count - 1](to, toLocation, 1, v);
+            return;
+        }
+        void (*const set[3][3])(GLuint, GLint, GLsizei, GLboolean, const GLdouble*) = {
+            {glProgramUniformMatrix2dv, glProgramUniformMatrix2x3dv, glProgramUniformMatrix2x4dv},
+            {glProgramUniformMatrix3x2dv, glProgramUniformMatrix3dv, glProgramUniformMatrix3x4dv},
+            {glProgramUniformMatrix4x2dv, glProgramUniformMatrix4x3dv, glProgramUniformMatrix4dv}};
+        set[shape.columns - 2][shape.rows - 2](to, toLocation, 1, GL_FALSE, v);
+        return;
+    }
+    case UniformBase::Int:
+    case UniformBase::Unit: {
+        GLint v[16];
+        glGetUniformiv(from, fromLocation, v);
+        void (*const set[4])(GLuint, GLint, GLsizei, const GLint*) = {
+            glProgramUniform1iv, glProgramUniform2iv, glProgramUniform3iv, glProgramUniform4iv};
+        set[count - 1](to, toLocation, 1, v);
+        return;
+    }
+    case UniformBase::Uint: {
+        GLuint v[16];
+        glGetUniformuiv(from, fromLocation, v);
+        void (*const set[4])(GLuint, GLint, GLsizei, const GLuint*) = {
+            glProgramUniform1uiv, glProgramUniform2uiv, glProgramUniform3uiv, glProgramUniform4uiv};
+        set[count - 1](to, toLocation, 1, v);
+        return;
+    }
+    case UniformBase::None: return;
     }
 }
 
@@ -200,26 +300,8 @@ LightingPrograms::Copy* LightingPrograms::build(const Shader& general, const Lig
 }
 
 void LightingPrograms::copyUniforms(const Shader& general, const Copy& copy) const {
-    const unsigned int program = copy.shader.program;
-    GLfloat floats[16];
-    for (const UniformLink& link : copy.links) {
-        const int components = floatComponents(link.type);
-        if (components == 0) {  // int, bool and sampler units
-            GLint value = 0;
-            glGetUniformiv(general.program, link.generalLocation, &value);
-            glProgramUniform1i(program, link.location, value);
-            continue;
-        }
-        glGetUniformfv(general.program, link.generalLocation, floats);
-        switch (components) {
-        case 1: glProgramUniform1fv(program, link.location, 1, floats); break;
-        case 2: glProgramUniform2fv(program, link.location, 1, floats); break;
-        case 3: glProgramUniform3fv(program, link.location, 1, floats); break;
-        case 4: glProgramUniform4fv(program, link.location, 1, floats); break;
-        case 9: glProgramUniformMatrix3fv(program, link.location, 1, GL_FALSE, floats); break;
-        default: glProgramUniformMatrix4fv(program, link.location, 1, GL_FALSE, floats); break;
-        }
-    }
+    for (const UniformLink& link : copy.links)
+        copyUniform(general.program, link.generalLocation, copy.shader.program, link.location, link.type);
 }
 
 void LightingPrograms::release() {
