@@ -113,7 +113,7 @@ void buildGameResources(GameResources& game, const char* levelPath) {
     classifyLevelMeshes(game.level);
     setupLights();
 
-    game.lightingShader = Shader("basicShader_vs.txt", "basicShader_fs.txt");
+    game.lightingShader = makeLightingShader("basicShader_vs.txt", "basicShader_fs.txt");
     uploadLightUniforms(game.lightingShader);
     game.lightingPrograms.load("basicShader_vs.txt", "basicShader_fs.txt");
     // Every copy the level can need, now: about 2 ms each, and the rooms and

@@ -99,7 +99,7 @@ uniform float far_plane;
 void main() { gl_FragDepth = length(FragPos.xyz - lightPos) / far_plane; }
 )";
         if (chdir(NUBO_ASSETS_DIR) != 0) return false;
-        lighting = Shader("basicShader_vs.txt", "basicShader_fs.txt");
+        lighting = makeLightingShader("basicShader_vs.txt", "basicShader_fs.txt");
         spotDepth = Shader("depth_vs.txt", "depth_fs.txt");
         pointDepth = Shader("omni_depth_vs.txt", "omni_depth_fs.txt", "omni_depth_gs.txt", false);
         fragDepthCulled = Shader("omni_depth_vs.txt", (dir + "/fd_fs.txt").c_str(),

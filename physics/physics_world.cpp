@@ -35,7 +35,7 @@ void PhysicsWorld::initPhysics() {
 
     controllerMaterial = std::make_unique<PhysicsMaterial>();
     CapsuleControllerDesc desc;
-    desc.position = glm::dvec3(-23.0, 12.0, 3.0);
+    desc.position = glm::dvec3(kPlayerStart);
     desc.upDirection = glm::vec3(0.0f, 1.0f, 0.0f);
     desc.slopeLimit = 0.5f;  // 60 degrees
     desc.contactOffset = 0.1f;
@@ -91,7 +91,7 @@ void PhysicsWorld::moveCharacter(glm::vec3 displacement, float seconds) {
 }
 
 glm::vec3 PhysicsWorld::characterPosition() const {
-    if (!controller) return glm::vec3(-23.0f, 12.0f, 3.0f);
+    if (!controller) return kPlayerStart;
     return glm::vec3(controller->position);
 }
 

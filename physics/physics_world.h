@@ -18,9 +18,12 @@ struct PhysicsScene;
 struct CapsuleController;
 struct PhysicsMaterial;
 
+// Where the player starts, world units: the capsule's centre and the eye.
+inline const glm::vec3 kPlayerStart(-23.0f, 12.0f, 3.0f);
+
 class PhysicsWorld {
 public:
-    // Builds the engine objects and the capsule at (-23, 12, 3); prints
+    // Builds the engine objects and the capsule at kPlayerStart; prints
     // "PhysX setup complete.\n".
     void initPhysics();
     LevelActor* createLevelActor();

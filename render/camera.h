@@ -4,12 +4,14 @@
 
 #include <glm/glm.hpp>
 
+#include "physics/physics_world.h"
+
 struct GLFWwindow;
 
 struct Camera {
     float cullNear = 0.1f;                        // culling frustum near distance
     float cullFar = 10.0f;                        // culling frustum far distance (not the projection's 200)
-    glm::vec3 position = glm::vec3(-23, 12, 3);   // eye, world units
+    glm::vec3 position = kPlayerStart;            // eye, world units
     glm::vec3 forward = glm::vec3(0, 1, 0);       // unit view direction; derived from yaw/pitch unless locked
     glm::vec3 up = glm::vec3(0, 1, 0);            // world up; never changes
     glm::mat4 view = glm::mat4(1.0f);             // last view matrix built

@@ -15,7 +15,7 @@ void FrustumCuller::setShape(float angleDegrees, float aspectRatio, float nearDi
     aspect = aspectRatio;
     nearDist = nearDistance;
     farDist = farDistance;
-    halfAngle = static_cast<float>(angleDegrees * 3.141592653589793 / 360.0);
+    halfAngle = angleDegrees * kDegToRad / 2;
     tanHalf = floatTan(halfAngle);
     radiusScaleY = 1.0f / static_cast<float>(std::cos(static_cast<double>(halfAngle)));
     float horizontalHalf = static_cast<float>(std::atan(tanHalf * aspect));

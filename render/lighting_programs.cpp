@@ -5,25 +5,9 @@
 
 #include <epoxy/gl.h>
 
+#include "render/lights.h"
+
 namespace {
-
-constexpr int kMaxPointLights = 4;  // the sizes of the program's light arrays
-constexpr int kMaxSpotLights = 2;
-
-// The source with `lines` placed right after its #version line, where the
-// language allows them.
-std::string withDefines(const std::string& source, const std::string& lines) {
-    size_t version = source.find("#version");
-    size_t end = version == std::string::npos ? std::string::npos : source.find('\n', version);
-    if (end == std::string::npos) return source;  // fails to compile like the general program
-    return source.substr(0, end + 1) + lines + source.substr(end + 1);
-}
-
-bool linked(unsigned int program) {
-    GLint ok = GL_FALSE;
-    if (program != 0) glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    return ok == GL_TRUE;
-}
 
 int intUniform(const Shader& shader, const char* name) {
     GLint value = 0;
@@ -227,7 +211,7 @@ const Shader& LightingPrograms::use(const Shader& general, bool diffuseMap, bool
     const unsigned int key = variant.key();
 
     Copy* copy = find(key);
-    if (copy == nullptr && !vertexSource.empty() && linked(general.program)) copy = build(general, variant);
+    if (copy == nullptr && !vertexSource.empty() && general.linked) copy = build(general, variant);
     if (copy == nullptr || copy->shader.program == 0) {
         glUseProgram(general.program);
         return general;
@@ -242,7 +226,7 @@ const Shader& LightingPrograms::use(const Shader& general, bool diffuseMap, bool
 
 void LightingPrograms::prepare(const Shader& general, bool diffuseMap, bool specularMap, bool normalMap,
                                bool highlights) {
-    if (vertexSource.empty() || !linked(general.program)) return;
+    if (vertexSource.empty() || !general.linked) return;
     LightingVariant variant = withMaps(LightingVariant(), diffuseMap, specularMap, normalMap, highlights);
     variant.pointLights = lightsInUse(general, "pointLights", kMaxPointLights);
     variant.spotLights = lightsInUse(general, "spotLights", kMaxSpotLights);
@@ -267,9 +251,9 @@ LightingPrograms::Copy* LightingPrograms::build(const Shader& general, const Lig
     Copy& copy = copies.back();
     copy.key = variant.key();
 
-    copy.shader = Shader::fromSources(vertexSource, withDefines(fragmentSource, variant.defines()));
+    copy.shader = Shader::fromSources(vertexSource, Shader::withDefines(fragmentSource, lightArrayDefines() + variant.defines()));
     Shader& shader = copy.shader;
-    if (!linked(shader.program)) {
+    if (!shader.linked) {
         // Said once above; the general program draws these meshes instead.
         glDeleteProgram(shader.program);
         shader.program = 0;

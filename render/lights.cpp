@@ -11,6 +11,15 @@
 std::vector<PointLight> pointLights;
 std::vector<SpotLight> spotLights;
 
+std::string lightArrayDefines() {
+    return "#define MAX_POINT_LIGHTS " + std::to_string(kMaxPointLights) + "\n#define MAX_SPOT_LIGHTS " +
+           std::to_string(kMaxSpotLights) + "\n";
+}
+
+Shader makeLightingShader(const char* vertexPath, const char* fragmentPath) {
+    return Shader::fromFiles(vertexPath, fragmentPath, lightArrayDefines());
+}
+
 std::string lightUniformName(const char* array, size_t index, const char* field) {
     return std::string(array) + "[" + std::to_string(index) + "]." + field;
 }

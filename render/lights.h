@@ -7,7 +7,7 @@
 
 #include <glm/glm.hpp>
 
-class Shader;
+#include "render/shader.h"
 
 struct PointLight {
     glm::vec3 position = glm::vec3(0.0f);  // world units
@@ -38,6 +38,17 @@ struct SpotLight {
 // Written only by the add functions (start-up); read by the shadow passes.
 extern std::vector<PointLight> pointLights;
 extern std::vector<SpotLight> spotLights;
+
+// The sizes of the lighting program's light arrays; the program is handed
+// them (MAX_POINT_LIGHTS, MAX_SPOT_LIGHTS) when it is built.
+constexpr int kMaxPointLights = 4;
+constexpr int kMaxSpotLights = 2;
+
+// The #define lines that give the lighting program its array sizes.
+std::string lightArrayDefines();
+
+// Builds the lighting program from its two files with its array sizes.
+Shader makeLightingShader(const char* vertexPath, const char* fragmentPath);
 
 // Far distance of every shadow projection, sent to the programs as "far_plane".
 constexpr float kShadowFarPlane = 100.0f;

@@ -1,5 +1,7 @@
 #include "render/shader.h"
 
+#include <algorithm>
+
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -16,7 +18,7 @@ void readSources(const char* const* paths, std::string* sources, int count) {
         std::cout << "SHADER FILE ERROR::COULD NOT READ FILE" << std::endl;
 }
 
-unsigned int compileStage(const Shader& shader, GLenum type, const std::string& source,
+unsigned int compileStage(Shader& shader, GLenum type, const std::string& source,
                           const char* tag) {
     unsigned int object = glCreateShader(type);
     const char* text = source.c_str();
@@ -52,6 +54,22 @@ Shader::Shader(const char* vertexPath, const char* fragmentPath) {
     std::string sources[2];
     readSources(paths, sources, 2);
     *this = fromSources(sources[0], sources[1]);
+}
+
+Shader Shader::fromFiles(const char* vertexPath, const char* fragmentPath, const std::string& defines) {
+    const char* paths[2] = {vertexPath, fragmentPath};
+    std::string sources[2];
+    readSources(paths, sources, 2);
+    return fromSources(sources[0], withDefines(sources[1], defines));
+}
+
+std::string Shader::withDefines(const std::string& source, const std::string& defines) {
+    const size_t version = source.find("#version");
+    const size_t end = version == std::string::npos ? std::string::npos : source.find('\n', version);
+    if (end == std::string::npos) return source;
+    // The line after #version: the number it had before the insertion.
+    const size_t line = static_cast<size_t>(std::count(source.begin(), source.begin() + end, '\n')) + 2;
+    return source.substr(0, end + 1) + defines + "#line " + std::to_string(line) + "\n" + source.substr(end + 1);
 }
 
 Shader Shader::fromSources(const std::string& vertexSource, const std::string& fragmentSource) {
@@ -91,11 +109,12 @@ Shader::Shader(const char* vertexPath, const char* fragmentPath, const char* geo
     glDeleteShader(fragment);
 }
 
-void Shader::checkErrors(unsigned int object, const std::string& stage) const {
+void Shader::checkErrors(unsigned int object, const std::string& stage) {
     GLint success = 0;
     GLchar log[1024] = {0};
     if (stage == "PROGRAM") {
         glGetProgramiv(object, GL_LINK_STATUS, &success);
+        linked = success == GL_TRUE;
         if (!success) {
             glGetProgramInfoLog(object, sizeof(log), nullptr, log);
             std::cout << "LINKING_ERROR PROGRAM: " << program << "\n" << log << std::endl;

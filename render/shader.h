@@ -8,6 +8,7 @@
 class Shader {
 public:
     unsigned int program = 0;  // GL program name; set before linking
+    bool linked = false;       // the link succeeded (with deferLink: once checkErrors said so)
 
     Shader() = default;
     // Reads, compiles, links and checks a vertex and a fragment stage.
@@ -26,9 +27,19 @@ public:
     // the messages of the file constructor.
     static Shader fromSources(const std::string& vertexSource, const std::string& fragmentSource);
 
+    // The file constructor with `defines` (#define lines) placed in the
+    // fragment stage right after its #version line; the stage's own lines
+    // keep their numbers in compile logs.
+    static Shader fromFiles(const char* vertexPath, const char* fragmentPath, const std::string& defines);
+
+    // `source` with `defines` placed right after its #version line, the only
+    // place the language allows them; a source without one is returned as
+    // it is (it fails to compile on its own).
+    static std::string withDefines(const std::string& source, const std::string& defines);
+
     // Prints the compile log of a shader object, or with "PROGRAM" the link
-    // log of a program, when that step failed.
-    void checkErrors(unsigned int object, const std::string& stage) const;
+    // log of a program, when that step failed; "PROGRAM" also sets linked.
+    void checkErrors(unsigned int object, const std::string& stage);
 
     // Uniform setters: the caller makes the program current first; every
     // location is looked up by name at each call.

@@ -157,6 +157,8 @@ TexelRect changedRect(const FaceMatrices& faces, const std::vector<CasterRecord>
     return rect;
 }
 
+const char* const kLightSpaceNames[2] = {"lightSpaceMatrix[0]", "lightSpaceMatrix[1]"};
+
 // The uniform names of the six face matrices.
 const char* const kShadowMatrixNames[6] = {"shadowMatrices[0]", "shadowMatrices[1]", "shadowMatrices[2]",
                                            "shadowMatrices[3]", "shadowMatrices[4]", "shadowMatrices[5]"};
@@ -334,16 +336,14 @@ void renderShadowMaps(const Shader& spotDepthShader, const Shader& pointDepthSha
 
 int bindShadowMaps(const Shader& lightingShader) {
     glUseProgram(lightingShader.program);
-    // The layout only changes with the light counts; built once, not per frame.
-    static std::vector<ShadowBinding> layout;
-    static size_t layoutSpots = 0, layoutPoints = 0;
-    if (layout.size() != spotLights.size() + pointLights.size() || layoutSpots != spotLights.size() ||
-        layoutPoints != pointLights.size()) {
-        layout = shadowUnitLayout(spotLights.size(), pointLights.size());
-        layoutSpots = spotLights.size();
-        layoutPoints = pointLights.size();
+    std::vector<ShadowBinding>& bindings = shadowMaps.bindings;
+    if (bindings.size() != spotLights.size() + pointLights.size() || shadowMaps.bindingSpots != spotLights.size() ||
+        shadowMaps.bindingPoints != pointLights.size()) {
+        bindings = shadowUnitLayout(spotLights.size(), pointLights.size());
+        shadowMaps.bindingSpots = spotLights.size();
+        shadowMaps.bindingPoints = pointLights.size();
     }
-    for (const ShadowBinding& binding : layout) {
+    for (const ShadowBinding& binding : bindings) {
         glActiveTexture(GL_TEXTURE0 + binding.unit);
         lightingShader.setInt(binding.sampler, binding.unit);
         if (binding.cube) {
@@ -352,7 +352,6 @@ int bindShadowMaps(const Shader& lightingShader) {
         } else {
             glBindTexture(GL_TEXTURE_2D,
                           binding.light < shadowMaps.spotDepthMaps.size() ? shadowMaps.spotDepthMaps[binding.light] : 0);
-            static const char* const kLightSpaceNames[2] = {"lightSpaceMatrix[0]", "lightSpaceMatrix[1]"};
             if (binding.light < 2)
                 lightingShader.setMat4(kLightSpaceNames[binding.light], spotLights[binding.light].lightSpaceMatrix);
             else

@@ -58,6 +58,14 @@ struct TexelRect {
 // face's eye adds the whole map.
 void addBoxToFaceRect(const FaceMatrices& faces, const glm::vec3& boxMin, const glm::vec3& boxMax, TexelRect& rect);
 
+// One sampler of the lighting program that bindShadowMaps sets.
+struct ShadowBinding {
+    std::string sampler;  // uniform name, e.g. "pointLightsDepthMaps[2]"
+    int unit = 0;         // texture unit
+    bool cube = false;    // cube map (point light) or 2-D map (spot light)
+    size_t light = 0;     // index into its light list
+};
+
 struct ShadowMaps {
     std::vector<unsigned int> pointDepthCubemaps;  // i-th belongs to pointLights[i]
     std::vector<FaceMatrices> pointFaceMatrices;   // i-th group belongs to pointLights[i]
@@ -73,18 +81,15 @@ struct ShadowMaps {
     std::vector<CasterRecord> casterScratch;
     unsigned long renderCount = 0;       // how often the maps were brought up to date
     unsigned long partialCount = 0;      // of those, how often only a region around moved meshes
+
+    // The samplers bindShadowMaps sets, built for the light counts below;
+    // they change only with the counts, not from frame to frame.
+    std::vector<ShadowBinding> bindings;
+    size_t bindingSpots = 0, bindingPoints = 0;
 };
 
 // The one instance; filled by the light set-up at start-up, read every frame.
 extern ShadowMaps shadowMaps;
-
-// One sampler of the lighting program that bindShadowMaps sets.
-struct ShadowBinding {
-    std::string sampler;  // uniform name, e.g. "pointLightsDepthMaps[2]"
-    int unit = 0;         // texture unit
-    bool cube = false;    // cube map (point light) or 2-D map (spot light)
-    size_t light = 0;     // index into its light list
-};
 
 // Units in the order bindShadowMaps binds them: spot maps take units
 // 0..S-1 and cube maps S..S+P-1; the first free unit is S + P.

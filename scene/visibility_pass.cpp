@@ -55,11 +55,9 @@ void main() {
 )";
 
 unsigned int linkedOrZero(const char* vertexSource, const char* fragmentSource) {
-    unsigned int program = Shader::fromSources(vertexSource, fragmentSource).program;
-    GLint linked = GL_FALSE;
-    glGetProgramiv(program, GL_LINK_STATUS, &linked);
-    if (linked == GL_TRUE) return program;
-    glDeleteProgram(program);
+    const Shader shader = Shader::fromSources(vertexSource, fragmentSource);
+    if (shader.linked) return shader.program;
+    glDeleteProgram(shader.program);
     return 0;
 }
 

@@ -39,7 +39,7 @@ struct LitScene {
         testing::internal::CaptureStdout();
         {
             InAssetsDir assets;
-            lighting = Shader("basicShader_vs.txt", "basicShader_fs.txt");
+            lighting = makeLightingShader("basicShader_vs.txt", "basicShader_fs.txt");
             spotDepth = Shader("depth_vs.txt", "depth_fs.txt");
             pointDepth = Shader("omni_depth_vs.txt", "omni_depth_fs.txt", "omni_depth_gs.txt", false);
             brightness = Shader("brightness_vs.txt", "brightness_fs.txt");

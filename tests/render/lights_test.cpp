@@ -51,7 +51,7 @@ struct FreshLights {
 
 Shader lightingProgram() {
     InAssetsDir assets;
-    return Shader("basicShader_vs.txt", "basicShader_fs.txt");
+    return makeLightingShader("basicShader_vs.txt", "basicShader_fs.txt");
 }
 
 }  // namespace
@@ -69,6 +69,31 @@ TEST(Lights, UniformNamesUseUnpaddedDecimalIndices) {
         {"spotLights", 123, "outerCutOff", "spotLights[123].outerCutOff"},
     };
     for (const Case& c : cases) EXPECT_EQ(lightUniformName(c.array, c.index, c.field), c.expected);
+}
+
+// The program's light arrays are as long as the game's light limits say:
+// the sizes are written in one place and handed to the program.
+TEST(Lights, TheLightingProgramTakesItsArraySizesFromTheGame) {
+    GlContext gl;
+    ASSERT_TRUE(gl.ok());
+    const Shader shader = lightingProgram();
+    ASSERT_TRUE(shader.linked);
+    const struct {
+        const char* name;
+        int size;
+    } arrays[] = {{"pointLightsDepthMaps[0]", kMaxPointLights}, {"spotLightsDepthMaps[0]", kMaxSpotLights},
+                  {"lightSpaceMatrix[0]", kMaxSpotLights}};
+    for (const auto& array : arrays) {
+        SCOPED_TRACE(array.name);
+        GLuint index = GL_INVALID_INDEX;
+        glGetUniformIndices(shader.program, 1, &array.name, &index);
+        ASSERT_NE(index, GL_INVALID_INDEX);
+        GLint size = 0;
+        glGetActiveUniformsiv(shader.program, 1, &index, GL_UNIFORM_SIZE, &size);
+        EXPECT_EQ(size, array.size);
+    }
+    const std::string last = "pointLights[" + std::to_string(kMaxPointLights - 1) + "].constant";
+    EXPECT_NE(glGetUniformLocation(shader.program, last.c_str()), -1);
 }
 
 TEST(ShadowMaps, FaceMatricesLookDownTheSixAxes) {

@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include "render/lights.h"
 #include "render/shader.h"
 #include "support/gl_context.h"
 
@@ -26,7 +27,7 @@ TEST(Shader, EveryGameProgramCompilesAndLinks) {
     testing::internal::CaptureStdout();
     Shader programs[] = {
         Shader("brightness_vs.txt", "brightness_fs.txt"),
-        Shader("basicShader_vs.txt", "basicShader_fs.txt"),
+        makeLightingShader("basicShader_vs.txt", "basicShader_fs.txt"),
         Shader("depth_vs.txt", "depth_fs.txt"),
         Shader("omni_depth_vs.txt", "omni_depth_fs.txt", "omni_depth_gs.txt", false),
         Shader("partRender_vs.txt", "partRender_fs.txt", "partRender_gs.txt", false),
@@ -34,14 +35,19 @@ TEST(Shader, EveryGameProgramCompilesAndLinks) {
     };
     Shader update("ps_update_vs.txt", "ps_update_fs.txt", "ps_update_gs.txt", true);
     EXPECT_FALSE(linked(update.program));  // deferred: nothing linked yet
+    EXPECT_FALSE(update.linked);
     const char* outputs[] = {"T", "P", "V", "A"};
     glTransformFeedbackVaryings(update.program, 4, outputs, GL_INTERLEAVED_ATTRIBS);
     glLinkProgram(update.program);
     update.checkErrors(update.program, "PROGRAM");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 
-    for (const Shader& shader : programs) EXPECT_TRUE(linked(shader.program));
+    for (const Shader& shader : programs) {
+        EXPECT_TRUE(linked(shader.program));
+        EXPECT_TRUE(shader.linked) << "the program says so itself";
+    }
     EXPECT_TRUE(linked(update.program));
+    EXPECT_TRUE(update.linked);
     GLint stride = 0;
     glGetProgramiv(update.program, GL_TRANSFORM_FEEDBACK_BUFFER_MODE, &stride);
     EXPECT_EQ(stride, GL_INTERLEAVED_ATTRIBS);
@@ -77,6 +83,7 @@ TEST(Shader, FailuresPrintTheirMessageAndLeaveAProgram) {
         EXPECT_NE(out.find("LINKING_ERROR PROGRAM: " + std::to_string(shader.program) + "\n"),
                   std::string::npos);
         EXPECT_NE(shader.program, 0u);
+        EXPECT_FALSE(shader.linked);
     }
     {
         SCOPED_TRACE("stages compile but do not link");
@@ -85,6 +92,7 @@ TEST(Shader, FailuresPrintTheirMessageAndLeaveAProgram) {
         std::string out = testing::internal::GetCapturedStdout();
         EXPECT_EQ(out.find("LINKING_ERROR PROGRAM: " + std::to_string(shader.program) + "\n"), 0u);
         EXPECT_FALSE(linked(shader.program));
+        EXPECT_FALSE(shader.linked);
     }
 }
 

@@ -253,7 +253,7 @@ TEST(MeshDraw, SceneShowsTexturesBlendedGlassAndAMovedMesh) {
     Shader lighting;
     {
         InAssetsDir assets;
-        lighting = Shader("basicShader_vs.txt", "basicShader_fs.txt");
+        lighting = makeLightingShader("basicShader_vs.txt", "basicShader_fs.txt");
     }
     // No lights: the upload only points the shadow samplers at units of their own type.
     uploadLightUniforms(lighting);
@@ -330,7 +330,7 @@ TEST(MeshDraw, AnEmptyModelDrawsNothing) {
     Shader lighting;
     {
         InAssetsDir assets;
-        lighting = Shader("basicShader_vs.txt", "basicShader_fs.txt");
+        lighting = makeLightingShader("basicShader_vs.txt", "basicShader_fs.txt");
     }
     // No lights: the upload only points the shadow samplers at units of their own type.
     uploadLightUniforms(lighting);

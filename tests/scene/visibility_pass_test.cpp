@@ -73,7 +73,7 @@ protected:
         releaseLights();
         {
             InAssetsDir assets;
-            lighting = Shader("basicShader_vs.txt", "basicShader_fs.txt");
+            lighting = makeLightingShader("basicShader_vs.txt", "basicShader_fs.txt");
             spotDepth = Shader("depth_vs.txt", "depth_fs.txt");
             pointDepth = Shader("omni_depth_vs.txt", "omni_depth_fs.txt", "omni_depth_gs.txt", false);
         }
