@@ -21,8 +21,10 @@
 #include "render/shadow_maps.h"
 #include "render/math.h"
 
-bool frameLimiterAllows(float now) {
-    gameState.deltaTime = now - gameState.lastFrameTime;
+bool frameLimiterAllows(double now) {
+    // The difference of two time stamps is small: a float keeps it to well
+    // under a microsecond.
+    gameState.deltaTime = static_cast<float>(now - gameState.lastFrameTime);
     // A limit of 0 never comes from the settings file; treat it as no cap
     // rather than never render again.
     if (gameState.refreshRate != 0 && 1.0 / gameState.refreshRate > gameState.deltaTime)
@@ -83,7 +85,7 @@ void runFrameLoop(GLFWwindow* window, GameResources& game, LoopDriver driver) {
         prepareCulling(game.level, camera.position, camera.forward, camera.up, camera.cullNear,
                        camera.cullFar);
 
-        if (!frameLimiterAllows(static_cast<float>(driver.now()))) {
+        if (!frameLimiterAllows(driver.now())) {
             double idle = limiterSleepSeconds();
             if (driver.sleep != nullptr && idle > 0) driver.sleep(idle);
             continue;

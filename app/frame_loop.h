@@ -44,10 +44,10 @@ struct LoopDriver {
     void (*sleep)(double seconds) = nullptr;
 };
 
-// Decides whether a pass at time `now` (seconds) renders: sets deltaTime and,
-// when the pass renders, lastFrameTime.  A negative frame-rate limit means
-// no cap.
-bool frameLimiterAllows(float now);
+// Decides whether a pass at time `now` (seconds since start) renders: sets
+// deltaTime and, when the pass renders, lastFrameTime.  A negative
+// frame-rate limit means no cap.
+bool frameLimiterAllows(double now);
 
 // After a pass the limiter held back: how long the loop may sleep and still
 // wake before the next frame is due.  It keeps a 2 ms margin, spun through

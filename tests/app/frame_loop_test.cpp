@@ -1,5 +1,6 @@
 // The frame limiter and the loop: waiting passes render nothing and poll no
 // events; every rendered frame polls once.
+#include <algorithm>
 #include <vector>
 
 #include <epoxy/gl.h>
@@ -15,25 +16,51 @@
 TEST(FrameLimiter, DecidesWhichPassesRender) {
     struct Pass {
         int refreshRate;
-        float now;
+        double now;
         bool renders;
-        float lastAfter;
+        double lastAfter;
     } passes[] = {
-        {60, 0.5f, true, 0.5f},      // first pass: lastFrameTime starts at -1
-        {60, 0.51f, false, 0.5f},    // too early for 60 per second
-        {60, 0.517f, true, 0.517f},
-        {30, 0.54f, false, 0.517f},  // 23 ms < 1/30 s
-        {30, 0.551f, true, 0.551f},
-        {-1, 0.5511f, true, 0.5511f},  // negative: no cap
-        {0, 0.5512f, true, 0.5512f},   // zero never freezes the game
+        {60, 0.5, true, 0.5},      // first pass: lastFrameTime starts at -1
+        {60, 0.51, false, 0.5},    // too early for 60 per second
+        {60, 0.517, true, 0.517},
+        {30, 0.54, false, 0.517},  // 23 ms < 1/30 s
+        {30, 0.551, true, 0.551},
+        {-1, 0.5511, true, 0.5511},  // negative: no cap
+        {0, 0.5512, true, 0.5512},   // zero never freezes the game
     };
     gameState = GameState();
     for (const Pass& p : passes) {
         gameState.refreshRate = p.refreshRate;
-        float before = gameState.lastFrameTime;
+        double before = gameState.lastFrameTime;
         EXPECT_EQ(frameLimiterAllows(p.now), p.renders) << p.now;
-        EXPECT_FLOAT_EQ(gameState.deltaTime, p.now - before);
-        EXPECT_FLOAT_EQ(gameState.lastFrameTime, p.lastAfter);
+        EXPECT_FLOAT_EQ(gameState.deltaTime, static_cast<float>(p.now - before));
+        EXPECT_DOUBLE_EQ(gameState.lastFrameTime, p.lastAfter);
+    }
+}
+
+// Hours into a game the 60 fps cap still lets a frame through every 1/60 s:
+// one second of passes 10 microseconds apart, from the start of play and from
+// 20 000 s and 70 000 s (5.5 and 19.4 hours) in.
+TEST(FrameLimiter, KeepsItsPaceAfterHoursOfPlay) {
+    constexpr double kPassStep = 1e-5;  // seconds
+    constexpr double kFrame = 1.0 / 60;
+    for (double start : {0.5, 20000.0, 70000.0}) {
+        SCOPED_TRACE(start);
+        gameState = GameState();
+        int frames = 0;
+        double last = 0, shortest = 1, longest = 0;  // seconds between frames
+        for (int i = 0; i <= 100000; ++i) {
+            const double now = start + i * kPassStep;
+            if (!frameLimiterAllows(now)) continue;
+            if (frames++ > 0) {
+                shortest = std::min(shortest, now - last);
+                longest = std::max(longest, now - last);
+            }
+            last = now;
+        }
+        EXPECT_EQ(frames, 60);
+        EXPECT_GE(shortest, kFrame - 1e-9);
+        EXPECT_LT(longest, kFrame + kPassStep + 1e-9);  // the first pass at or after 1/60 s
     }
 }
 
@@ -117,7 +144,7 @@ TEST_F(FrameLoop, WaitingPassesPollNoEvents) {
     run({1.0, 1.001, 1.01, 1.016, 1.02, 1.03, 1.04});
     EXPECT_EQ(nextTime, times.size());
     EXPECT_EQ(polls, 3);
-    EXPECT_FLOAT_EQ(gameState.lastFrameTime, 1.04f);
+    EXPECT_DOUBLE_EQ(gameState.lastFrameTime, 1.04);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
@@ -127,7 +154,7 @@ TEST_F(FrameLoop, WaitingPassesSleepUntilTwoMillisecondsBeforeTheFrame) {
     ASSERT_EQ(sleeps.size(), 1u);
     EXPECT_NEAR(sleeps[0], 1.0 / 60 - 0.001 - 0.002, 1e-5);
     EXPECT_EQ(polls, 2);
-    EXPECT_FLOAT_EQ(gameState.lastFrameTime, 1.02f);
+    EXPECT_DOUBLE_EQ(gameState.lastFrameTime, 1.02);
 }
 
 TEST_F(FrameLoop, F8SwitchesCullingFromTheNextFrame) {
