@@ -40,14 +40,15 @@ double limiterSleepSeconds() {
     return left > kSpinMargin ? left - kSpinMargin : 0;
 }
 
-void renderFrame(GameResources& game) {
-    physicsWorld.beginStep();
+namespace {
 
-    if (gameState.noClip)
-        camera.moveNoClip(gameState.window);
-    else
-        camera.moveWalking(gameState.window);
+// A minimised window can have a 0 x 0 framebuffer (its size callback then
+// gives 0 pixels): there is no picture to draw, and the projection's aspect
+// would be 0/0.
+bool framebufferIsEmpty() { return gameState.windowWidth <= 0 || gameState.windowHeight <= 0; }
 
+// The frame's pictures: shadow maps, fireworks, the scene and the overlay.
+void drawFrame(GameResources& game) {
     // The window is cleared once, after the shadow passes (which draw only
     // into their own framebuffer): a clear before them would be overwritten
     // unseen, and at 4x multisampling each clear costs a renderer without a
@@ -75,6 +76,20 @@ void renderFrame(GameResources& game) {
                          ScenePassHelp{&game.lightingPrograms, &game.visibility.regions(), nearReach});
     drawBrightnessOverlay(game.post, game.brightnessShader);
     drawOverlay(game.textShader, *game.frameRateText, *game.helpText, *game.messageText);
+}
+
+}  // namespace
+
+void renderFrame(GameResources& game) {
+    physicsWorld.beginStep();
+
+    if (gameState.noClip)
+        camera.moveNoClip(gameState.window);
+    else
+        camera.moveWalking(gameState.window);
+
+    // The game goes on while there is nothing to draw into.
+    if (!framebufferIsEmpty()) drawFrame(game);
 
     physicsWorld.endStep();
 }

@@ -55,7 +55,9 @@ bool frameLimiterAllows(double now);
 // millisecond; 0 when the frame is due within the margin or there is no cap.
 double limiterSleepSeconds();
 
-// One rendered frame, from the physics step to the overlay.
+// One rendered frame, from the physics step to the overlay.  While the
+// framebuffer is empty (0 pixels wide or high) the physics step and the
+// camera go on and nothing is drawn.
 void renderFrame(GameResources& game);
 
 // Runs passes until the window is asked to close.  A waiting pass (too early

@@ -1,6 +1,7 @@
 // The frame limiter and the loop: waiting passes render nothing and poll no
 // events; every rendered frame polls once.
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include <epoxy/gl.h>
@@ -9,6 +10,8 @@
 
 #include "app/frame_loop.h"
 #include "app/game_state.h"
+#include "app/input.h"
+#include "physics/physics_engine.h"
 #include "physics/physics_world.h"
 #include "render/camera.h"
 #include "support/gl_context.h"
@@ -177,4 +180,53 @@ TEST_F(FrameLoop, F8SwitchesCullingFromTheNextFrame) {
     run({2.0});
     EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
     EXPECT_FALSE(game.level.meshes[1].culled);
+}
+
+namespace {
+
+// Whether a mat4 uniform of a program holds only finite numbers.
+bool matrixUniformIsFinite(GLuint program, const char* name) {
+    float m[16] = {};
+    glGetUniformfv(program, glGetUniformLocation(program, name), m);
+    return std::all_of(m, m + 16, [](float x) { return std::isfinite(x); });
+}
+
+}  // namespace
+
+// A minimised window can have a 0 x 0 framebuffer.  The game goes on (the
+// event poll, the physics step a frame) and draws nothing; no NaN matrix
+// reaches the programs.
+TEST_F(FrameLoop, EmptyFramebufferDrawsNothingAndTheGameGoesOn) {
+    // A colour the game never draws, in both buffers of the window.
+    glClearColor(1.0f, 0.0f, 1.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glfwSwapBuffers(gl.window);
+    glClear(GL_COLOR_BUFFER_BIT);
+    testing::internal::CaptureStdout();
+    framebufferSizeCallback(gl.window, 0, 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "framebuffer size 0*0\n");
+    const unsigned long stepsBefore = physicsWorld.scene->stepsRun;
+
+    GLuint query = 0;
+    glGenQueries(1, &query);
+    glBeginQuery(GL_PRIMITIVES_GENERATED, query);
+    run({1.0, 1.001, 1.02, 1.04, 1.06});
+    glEndQuery(GL_PRIMITIVES_GENERATED);
+    GLuint primitives = 0;
+    glGetQueryObjectuiv(query, GL_QUERY_RESULT, &primitives);
+    glDeleteQueries(1, &query);
+
+    EXPECT_EQ(polls, 4);
+    EXPECT_EQ(physicsWorld.scene->stepsRun - stepsBefore, 4u);
+    EXPECT_EQ(primitives, 0u);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    std::vector<unsigned char> pixels = readPixels(0, 0, 200, 160);
+    int changed = 0;
+    for (size_t i = 0; i < pixels.size(); i += 4)
+        changed += pixels[i] != 255 || pixels[i + 1] != 0 || pixels[i + 2] != 255;
+    EXPECT_EQ(changed, 0) << "pixels drawn over";
+    EXPECT_TRUE(matrixUniformIsFinite(game.particleRenderShader.program, "VP"));
+    EXPECT_TRUE(matrixUniformIsFinite(game.textShader.program, "projection"));
+    EXPECT_TRUE(std::isfinite(camera.position.x + camera.position.y + camera.position.z));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
