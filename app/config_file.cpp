@@ -40,6 +40,18 @@ int windowSide(const char* key, int value, std::vector<std::string>& notes) {
     return value;
 }
 
+// The window changes only with both sides given: a usable size for one side
+// alone changes nothing, and says so.  A side that is not a size has its own
+// note already.
+void noteOneSideOnly(ConfigSettings& settings) {
+    const bool widthOnly = settings.width > 0 && settings.height == 0;
+    const bool heightOnly = settings.height > 0 && settings.width == 0;
+    if (!widthOnly && !heightOnly) return;
+    settings.notes.push_back(std::string("CONFIG FILE: ") +
+                             (widthOnly ? "window_width without window_height" : "window_height without window_width") +
+                             ", the window stays as it is");
+}
+
 }  // namespace
 
 void readConfigLines(std::istream& in, ConfigSettings& settings) {
@@ -71,6 +83,7 @@ void readConfigLines(std::istream& in, ConfigSettings& settings) {
             }
         }
     }
+    noteOneSideOnly(settings);
     if (settings.width == 0 && settings.height == 0 && !settings.hasFps && settings.notes.empty())
         settings.notes.push_back(
             "CONFIG FILE: no window_width, window_height or fps line, nothing changed");

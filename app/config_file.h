@@ -28,8 +28,9 @@ bool configLineValue(const std::string& line, int& value);
 
 // Reads every line of the stream; each line is tested for "window_height",
 // "window_width" and "fps" in that order.  Notes name every line ignored or
-// adjusted, a size that is not positive, and a stream that sets nothing.  Throws what the stream throws on
-// a read error; lines read before it are in `settings`.
+// adjusted, a size that is not positive, a size for one side only and a
+// stream that sets nothing.  Throws what the stream throws on a read error;
+// lines read before it are in `settings`.
 void readConfigLines(std::istream& in, ConfigSettings& settings);
 
 // Reduces a width or height larger than the screen (pixels) to the

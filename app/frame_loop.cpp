@@ -21,8 +21,10 @@
 #include "render/shadow_maps.h"
 #include "render/math.h"
 
-bool frameLimiterAllows(float now) {
-    gameState.deltaTime = now - gameState.lastFrameTime;
+bool frameLimiterAllows(double now) {
+    // The difference of two time stamps is small: a float keeps it to well
+    // under a microsecond.
+    gameState.deltaTime = static_cast<float>(now - gameState.lastFrameTime);
     // A limit of 0 never comes from the settings file; treat it as no cap
     // rather than never render again.
     if (gameState.refreshRate != 0 && 1.0 / gameState.refreshRate > gameState.deltaTime)
@@ -38,14 +40,15 @@ double limiterSleepSeconds() {
     return left > kSpinMargin ? left - kSpinMargin : 0;
 }
 
-void renderFrame(GameResources& game) {
-    physicsWorld.beginStep();
+namespace {
 
-    if (gameState.noClip)
-        camera.moveNoClip(gameState.window);
-    else
-        camera.moveWalking(gameState.window);
+// A minimised window can have a 0 x 0 framebuffer (its size callback then
+// gives 0 pixels): there is no picture to draw, and the projection's aspect
+// would be 0/0.
+bool framebufferIsEmpty() { return gameState.windowWidth <= 0 || gameState.windowHeight <= 0; }
 
+// The frame's pictures: shadow maps, fireworks, the scene and the overlay.
+void drawFrame(GameResources& game) {
     // The window is cleared once, after the shadow passes (which draw only
     // into their own framebuffer): a clear before them would be overwritten
     // unseen, and at 4x multisampling each clear costs a renderer without a
@@ -73,6 +76,20 @@ void renderFrame(GameResources& game) {
                          ScenePassHelp{&game.lightingPrograms, &game.visibility.regions(), nearReach});
     drawBrightnessOverlay(game.post, game.brightnessShader);
     drawOverlay(game.textShader, *game.frameRateText, *game.helpText, *game.messageText);
+}
+
+}  // namespace
+
+void renderFrame(GameResources& game) {
+    physicsWorld.beginStep();
+
+    if (gameState.noClip)
+        camera.moveNoClip(gameState.window);
+    else
+        camera.moveWalking(gameState.window);
+
+    // The game goes on while there is nothing to draw into.
+    if (!framebufferIsEmpty()) drawFrame(game);
 
     physicsWorld.endStep();
 }
@@ -83,7 +100,7 @@ void runFrameLoop(GLFWwindow* window, GameResources& game, LoopDriver driver) {
         prepareCulling(game.level, camera.position, camera.forward, camera.up, camera.cullNear,
                        camera.cullFar);
 
-        if (!frameLimiterAllows(static_cast<float>(driver.now()))) {
+        if (!frameLimiterAllows(driver.now())) {
             double idle = limiterSleepSeconds();
             if (driver.sleep != nullptr && idle > 0) driver.sleep(idle);
             continue;

@@ -44,10 +44,10 @@ struct LoopDriver {
     void (*sleep)(double seconds) = nullptr;
 };
 
-// Decides whether a pass at time `now` (seconds) renders: sets deltaTime and,
-// when the pass renders, lastFrameTime.  A negative frame-rate limit means
-// no cap.
-bool frameLimiterAllows(float now);
+// Decides whether a pass at time `now` (seconds since start) renders: sets
+// deltaTime and, when the pass renders, lastFrameTime.  A negative
+// frame-rate limit means no cap.
+bool frameLimiterAllows(double now);
 
 // After a pass the limiter held back: how long the loop may sleep and still
 // wake before the next frame is due.  It keeps a 2 ms margin, spun through
@@ -55,7 +55,9 @@ bool frameLimiterAllows(float now);
 // millisecond; 0 when the frame is due within the margin or there is no cap.
 double limiterSleepSeconds();
 
-// One rendered frame, from the physics step to the overlay.
+// One rendered frame, from the physics step to the overlay.  While the
+// framebuffer is empty (0 pixels wide or high) the physics step and the
+// camera go on and nothing is drawn.
 void renderFrame(GameResources& game);
 
 // Runs passes until the window is asked to close.  A waiting pass (too early

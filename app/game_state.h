@@ -13,7 +13,9 @@ struct GameState {
     float windowHeight = 800;      // framebuffer pixels; resize callback and F11 write it
     int refreshRate = 60;          // frames per second the limiter lets through; negative = no cap
     float fieldOfView = 55;        // vertical, degrees; the scroll wheel zooms it
-    float lastFrameTime = -1;      // seconds, time stamp of the last rendered frame
+    // Seconds since start, of the last rendered frame.  A double: a float's
+    // step grows with the value and is about 2 ms after 4.5 hours of play.
+    double lastFrameTime = -1;
     float deltaTime = 0;           // seconds since the last rendered frame
 
     bool showFrameTime = true;     // F2

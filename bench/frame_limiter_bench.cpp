@@ -54,7 +54,7 @@ void run(const char* name, bool sleep, int frames, double workSeconds) {
     while (static_cast<int>(intervals.size()) < frames) {
         ++passes;
         // The game's loop: the limiter decides, a waiting pass may sleep.
-        if (!frameLimiterAllows(static_cast<float>(now()))) {
+        if (!frameLimiterAllows(now())) {
             double idle = limiterSleepSeconds();
             if (sleep && idle > 0) std::this_thread::sleep_for(std::chrono::duration<double>(idle));
             continue;
@@ -80,7 +80,7 @@ void run(const char* name, bool sleep, int frames, double workSeconds) {
 int main(int argc, char** argv) {
     const int frames = argc > 1 ? std::max(10, std::atoi(argv[1])) : 300;
     const double workMs = argc > 2 ? std::atof(argv[2]) : 3.0;
-    std::printf("60 fps cap, %d frames of %.1f ms work each (the frame limiter's clock is a float of seconds)\n",
+    std::printf("60 fps cap, %d frames of %.1f ms work each (the frame limiter's clock is a double of seconds)\n",
                 frames, workMs);
     run("spin", false, frames, workMs / 1000.0);
     run("sleep", true, frames, workMs / 1000.0);

@@ -49,15 +49,19 @@ TEST(ConfigFile, ReadingLines) {
         {"window_width = 1280\nwindow_height = 720\nfps = 30\n", 1280, 720, true, 30, 0},
         {"fps = 30\r\nwindow_height = 720\r\nwindow_width = 1280\r\n", 1280, 720, true, 30, 0},
         {"fps = 45\n", 0, 0, true, 45, 0},
-        {"window_width = 800\nwindow_width = 640\n", 640, 0, false, 0, 0},   // later line wins
+        {"window_width = 800\nwindow_width = 640\n", 640, 0, false, 0, 1},   // later line wins; one side
         {"window_width window_height = 512\n", 512, 512, false, 0, 0},      // both keys, one value
-        {"# window_width = 10\n", 10, 0, false, 0, 0},                      // no comment syntax
+        {"# window_width = 10\n", 10, 0, false, 0, 1},                      // no comment syntax; one side
         {"fps = 0\n", 0, 0, false, 0, 1},                                  // would stop rendering
         {"fps = none\n", 0, 0, false, 0, 1},                               // reads as 0
         {"fps=30\nwindow_width=1280\n", 0, 0, false, 0, 2},                // no "= ": ignored
         {"fps = -1\n", 0, 0, true, -1, 0},                                 // no cap
         {"window_width = 99999999999\nwindow_height = 720\n", kMaxConfigWindowSide, 720, false, 0, 1},
         {"window_width = -300\n", -300, 0, false, 0, 1},                   // said, not applied
+        {"window_width = 1280\nfps = 30\n", 1280, 0, true, 30, 1},         // one side: said, fps kept
+        {"window_height = 720\n", 0, 720, false, 0, 1},
+        {"window_height = 720\nwindow_width = -5\n", -5, 720, false, 0, 1}, // said once, as not a size
+        {"window_width = 1280\nwindow_height=720\n", 1280, 0, false, 0, 2}, // no "= ", so one side
         {"", 0, 0, false, 0, 1},                                           // sets nothing: said
         {"\x01\xff\x7f garbage \x00 fps\n"s, 0, 0, false, 0, 1},
     };
@@ -114,6 +118,15 @@ TEST(ConfigFile, ApplyingTheFile) {
               "CONFIG FILE: fps 0 is not a frame rate, line ignored\n"
               "CONFIG FILE: window_width -5 is not a size, the window stays as it is\n");
     EXPECT_EQ(gameState.refreshRate, 45);
+    glfwGetWindowSize(gl.window, &width, &height);
+    EXPECT_EQ(width, 640);
+
+    dir.write("config.txt", "window_width = 300\nfps = 50\n");
+    testing::internal::CaptureStdout();
+    applyConfigFile(gl.window);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "CONFIG FILE: window_width without window_height, the window stays as it is\n");
+    EXPECT_EQ(gameState.refreshRate, 50);
     glfwGetWindowSize(gl.window, &width, &height);
     EXPECT_EQ(width, 640);
 }

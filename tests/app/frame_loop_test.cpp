@@ -1,5 +1,7 @@
 // The frame limiter and the loop: waiting passes render nothing and poll no
 // events; every rendered frame polls once.
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include <epoxy/gl.h>
@@ -8,6 +10,8 @@
 
 #include "app/frame_loop.h"
 #include "app/game_state.h"
+#include "app/input.h"
+#include "physics/physics_engine.h"
 #include "physics/physics_world.h"
 #include "render/camera.h"
 #include "support/gl_context.h"
@@ -15,25 +19,51 @@
 TEST(FrameLimiter, DecidesWhichPassesRender) {
     struct Pass {
         int refreshRate;
-        float now;
+        double now;
         bool renders;
-        float lastAfter;
+        double lastAfter;
     } passes[] = {
-        {60, 0.5f, true, 0.5f},      // first pass: lastFrameTime starts at -1
-        {60, 0.51f, false, 0.5f},    // too early for 60 per second
-        {60, 0.517f, true, 0.517f},
-        {30, 0.54f, false, 0.517f},  // 23 ms < 1/30 s
-        {30, 0.551f, true, 0.551f},
-        {-1, 0.5511f, true, 0.5511f},  // negative: no cap
-        {0, 0.5512f, true, 0.5512f},   // zero never freezes the game
+        {60, 0.5, true, 0.5},      // first pass: lastFrameTime starts at -1
+        {60, 0.51, false, 0.5},    // too early for 60 per second
+        {60, 0.517, true, 0.517},
+        {30, 0.54, false, 0.517},  // 23 ms < 1/30 s
+        {30, 0.551, true, 0.551},
+        {-1, 0.5511, true, 0.5511},  // negative: no cap
+        {0, 0.5512, true, 0.5512},   // zero never freezes the game
     };
     gameState = GameState();
     for (const Pass& p : passes) {
         gameState.refreshRate = p.refreshRate;
-        float before = gameState.lastFrameTime;
+        double before = gameState.lastFrameTime;
         EXPECT_EQ(frameLimiterAllows(p.now), p.renders) << p.now;
-        EXPECT_FLOAT_EQ(gameState.deltaTime, p.now - before);
-        EXPECT_FLOAT_EQ(gameState.lastFrameTime, p.lastAfter);
+        EXPECT_FLOAT_EQ(gameState.deltaTime, static_cast<float>(p.now - before));
+        EXPECT_DOUBLE_EQ(gameState.lastFrameTime, p.lastAfter);
+    }
+}
+
+// Hours into a game the 60 fps cap still lets a frame through every 1/60 s:
+// one second of passes 10 microseconds apart, from the start of play and from
+// 20 000 s and 70 000 s (5.5 and 19.4 hours) in.
+TEST(FrameLimiter, KeepsItsPaceAfterHoursOfPlay) {
+    constexpr double kPassStep = 1e-5;  // seconds
+    constexpr double kFrame = 1.0 / 60;
+    for (double start : {0.5, 20000.0, 70000.0}) {
+        SCOPED_TRACE(start);
+        gameState = GameState();
+        int frames = 0;
+        double last = 0, shortest = 1, longest = 0;  // seconds between frames
+        for (int i = 0; i <= 100000; ++i) {
+            const double now = start + i * kPassStep;
+            if (!frameLimiterAllows(now)) continue;
+            if (frames++ > 0) {
+                shortest = std::min(shortest, now - last);
+                longest = std::max(longest, now - last);
+            }
+            last = now;
+        }
+        EXPECT_EQ(frames, 60);
+        EXPECT_GE(shortest, kFrame - 1e-9);
+        EXPECT_LT(longest, kFrame + kPassStep + 1e-9);  // the first pass at or after 1/60 s
     }
 }
 
@@ -117,7 +147,7 @@ TEST_F(FrameLoop, WaitingPassesPollNoEvents) {
     run({1.0, 1.001, 1.01, 1.016, 1.02, 1.03, 1.04});
     EXPECT_EQ(nextTime, times.size());
     EXPECT_EQ(polls, 3);
-    EXPECT_FLOAT_EQ(gameState.lastFrameTime, 1.04f);
+    EXPECT_DOUBLE_EQ(gameState.lastFrameTime, 1.04);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
@@ -127,7 +157,7 @@ TEST_F(FrameLoop, WaitingPassesSleepUntilTwoMillisecondsBeforeTheFrame) {
     ASSERT_EQ(sleeps.size(), 1u);
     EXPECT_NEAR(sleeps[0], 1.0 / 60 - 0.001 - 0.002, 1e-5);
     EXPECT_EQ(polls, 2);
-    EXPECT_FLOAT_EQ(gameState.lastFrameTime, 1.02f);
+    EXPECT_DOUBLE_EQ(gameState.lastFrameTime, 1.02);
 }
 
 TEST_F(FrameLoop, F8SwitchesCullingFromTheNextFrame) {
@@ -150,4 +180,53 @@ TEST_F(FrameLoop, F8SwitchesCullingFromTheNextFrame) {
     run({2.0});
     EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
     EXPECT_FALSE(game.level.meshes[1].culled);
+}
+
+namespace {
+
+// Whether a mat4 uniform of a program holds only finite numbers.
+bool matrixUniformIsFinite(GLuint program, const char* name) {
+    float m[16] = {};
+    glGetUniformfv(program, glGetUniformLocation(program, name), m);
+    return std::all_of(m, m + 16, [](float x) { return std::isfinite(x); });
+}
+
+}  // namespace
+
+// A minimised window can have a 0 x 0 framebuffer.  The game goes on (the
+// event poll, the physics step a frame) and draws nothing; no NaN matrix
+// reaches the programs.
+TEST_F(FrameLoop, EmptyFramebufferDrawsNothingAndTheGameGoesOn) {
+    // A colour the game never draws, in both buffers of the window.
+    glClearColor(1.0f, 0.0f, 1.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glfwSwapBuffers(gl.window);
+    glClear(GL_COLOR_BUFFER_BIT);
+    testing::internal::CaptureStdout();
+    framebufferSizeCallback(gl.window, 0, 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "framebuffer size 0*0\n");
+    const unsigned long stepsBefore = physicsWorld.scene->stepsRun;
+
+    GLuint query = 0;
+    glGenQueries(1, &query);
+    glBeginQuery(GL_PRIMITIVES_GENERATED, query);
+    run({1.0, 1.001, 1.02, 1.04, 1.06});
+    glEndQuery(GL_PRIMITIVES_GENERATED);
+    GLuint primitives = 0;
+    glGetQueryObjectuiv(query, GL_QUERY_RESULT, &primitives);
+    glDeleteQueries(1, &query);
+
+    EXPECT_EQ(polls, 4);
+    EXPECT_EQ(physicsWorld.scene->stepsRun - stepsBefore, 4u);
+    EXPECT_EQ(primitives, 0u);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    std::vector<unsigned char> pixels = readPixels(0, 0, 200, 160);
+    int changed = 0;
+    for (size_t i = 0; i < pixels.size(); i += 4)
+        changed += pixels[i] != 255 || pixels[i + 1] != 0 || pixels[i + 2] != 255;
+    EXPECT_EQ(changed, 0) << "pixels drawn over";
+    EXPECT_TRUE(matrixUniformIsFinite(game.particleRenderShader.program, "VP"));
+    EXPECT_TRUE(matrixUniformIsFinite(game.textShader.program, "projection"));
+    EXPECT_TRUE(std::isfinite(camera.position.x + camera.position.y + camera.position.z));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
