@@ -40,58 +40,9 @@ double limiterSleepSeconds() {
     return left > kSpinMargin ? left - kSpinMargin : 0;
 }
 
-namespace {
-
-// A minimised window can have a 0 x 0 framebuffer (its size callback then
-// gives 0 pixels): there is no picture to draw, and the projection's aspect
-// would be 0/0.
-bool framebufferIsEmpty() { return gameState.windowWidth <= 0 || gameState.windowHeight <= 0; }
-
-// The frame's pictures: shadow maps, fireworks, the scene and the overlay.
-void drawFrame(GameResources& game) {
-    // The window is cleared once, after the shadow passes (which draw only
-    // into their own framebuffer): a clear before them would be overwritten
-    // unseen, and at 4x multisampling each clear costs a renderer without a
-    // GPU about 8 ms.
-    glClearColor(0.05f, 0.05f, 0.05f, 1.0f);
-
-    renderShadowMaps(game.spotDepthShader, game.pointDepthShader, game.level, game.shadowFramebuffer);
-    int firstUnit = bindShadowMaps(game.lightingShader);
-
-    glViewport(0, 0, static_cast<int>(gameState.windowWidth), static_cast<int>(gameState.windowHeight));
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
-    glm::mat4 projection =
-        cameraProjection(gameState.fieldOfView, gameState.windowWidth, gameState.windowHeight);
-    glm::mat4 viewProjection = projection * camera.buildViewMatrix();
-    glm::vec3 eyePosition = camera.position;
-
-    for (ParticleSystem& fireworks : game.fireworks) fireworks.drawParticles(viewProjection, eyePosition);
-
-    uploadEffectSwitches(game.lightingShader);
-    const float nearReach = nearPlaneReach(gameState.fieldOfView, gameState.windowWidth, gameState.windowHeight);
-    game.visibility.measure(game.level, viewProjection, glm::mat4(1.0f), static_cast<int>(gameState.windowWidth),
-                            static_cast<int>(gameState.windowHeight), eyePosition, nearReach);
-    game.level.drawScene(game.lightingShader, viewProjection, eyePosition, glm::mat4(1.0f), firstUnit,
-                         ScenePassHelp{&game.lightingPrograms, &game.visibility.regions(), nearReach});
-    drawBrightnessOverlay(game.post, game.brightnessShader);
-    drawOverlay(game.textShader, *game.frameRateText, *game.helpText, *game.messageText);
-}
-
-}  // namespace
-
 void renderFrame(GameResources& game) {
-    physicsWorld.beginStep();
-
-    if (gameState.noClip)
-        camera.moveNoClip(gameState.window);
-    else
-        camera.moveWalking(gameState.window);
-
-    // The game goes on while there is nothing to draw into.
-    if (!framebufferIsEmpty()) drawFrame(game);
-
-    physicsWorld.endStep();
+    FrameContext frame = frameContextOf(gameState);
+    runFrameSteps(game, frame);
 }
 
 void runFrameLoop(GLFWwindow* window, GameResources& game, LoopDriver driver) {
@@ -110,6 +61,16 @@ void runFrameLoop(GLFWwindow* window, GameResources& game, LoopDriver driver) {
         glfwSwapBuffers(window);
         driver.pollEvents();
     }
+}
+
+void setInitialGlState() {
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_MULTISAMPLE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glClearColor(0.1f, 0.1f, 0.1f, 1.0f);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
 }
 
 void buildGameResources(GameResources& game, const char* levelPath) {
@@ -135,7 +96,7 @@ void buildGameResources(GameResources& game, const char* levelPath) {
     game.lightingPrograms.load("basicShader_vs.txt", "basicShader_fs.txt");
     // Every copy the level can need, now: about 2 ms each, and the rooms and
     // effects met later add none.
-    game.level.prepareLightingPrograms(game.lightingPrograms, game.lightingShader);
+    game.level.prepareLightingPrograms(game.lightingPrograms, game.lightingShader, frameStateOf(gameState).lighting);
 
     game.spotDepthShader = Shader("depth_vs.txt", "depth_fs.txt");
     game.pointDepthShader = Shader("omni_depth_vs.txt", "omni_depth_fs.txt", "omni_depth_gs.txt", false);
@@ -148,9 +109,9 @@ void buildGameResources(GameResources& game, const char* levelPath) {
         game.fireworks[i].initParticles(origins[i], game.particleUpdateShader, game.particleRenderShader);
 
     game.textShader = Shader("text_vs.txt", "text_fs.txt");
-    game.frameRateText = std::make_unique<TextRenderer>();
-    game.helpText = std::make_unique<TextRenderer>();
-    game.messageText = std::make_unique<TextRenderer>();
+    game.overlay.frameRate = std::make_unique<TextRenderer>();
+    game.overlay.help = std::make_unique<TextRenderer>();
+    game.overlay.message = std::make_unique<TextRenderer>();
 }
 
 void releaseGameResources(GameResources& game) {
@@ -201,15 +162,9 @@ int runGame() {
                 reinterpret_cast<const char*>(glGetString(GL_SHADING_LANGUAGE_VERSION)));
 
     glViewport(0, 0, static_cast<int>(gameState.windowWidth), static_cast<int>(gameState.windowHeight));
-    glEnable(GL_DEPTH_TEST);
-    glEnable(GL_MULTISAMPLE);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    setInitialGlState();
     installInputCallbacks(window);
     puzzleKeyHandler = handlePuzzleKey;
-    glClearColor(0.1f, 0.1f, 0.1f, 1.0f);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
 
     GameResources game;
     buildGameResources(game);

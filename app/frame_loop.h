@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "app/frame_steps.h"
+#include "app/overlay.h"
 #include "particles/particle_system.h"
 #include "render/lighting_programs.h"
 #include "render/post_process.h"
@@ -30,9 +32,7 @@ struct GameResources {
     PostProcess post;
     Model level;  // empty when the level file cannot be imported
     ParticleSystem fireworks[3];
-    std::unique_ptr<TextRenderer> frameRateText;  // the overlay's three fonts
-    std::unique_ptr<TextRenderer> helpText;
-    std::unique_ptr<TextRenderer> messageText;
+    OverlayText overlay;  // the HUD's three fonts and its lines
 };
 
 // The clock, the event poll and the sleep of the loop; the game uses the
@@ -55,9 +55,9 @@ bool frameLimiterAllows(double now);
 // millisecond; 0 when the frame is due within the margin or there is no cap.
 double limiterSleepSeconds();
 
-// One rendered frame, from the physics step to the overlay.  While the
-// framebuffer is empty (0 pixels wide or high) the physics step and the
-// camera go on and nothing is drawn.
+// One rendered frame, from the physics step to the overlay: the steps of
+// frame_steps.h in order.  While the framebuffer is empty (0 pixels wide or
+// high) the physics step and the camera go on and nothing is drawn.
 void renderFrame(GameResources& game);
 
 // Runs passes until the window is asked to close.  A waiting pass (too early
@@ -67,6 +67,11 @@ void runFrameLoop(GLFWwindow* window, GameResources& game, LoopDriver driver);
 
 // Where the game finds its level, relative to its working folder.
 constexpr const char* kLevelPath = "models/update/NewModel_without_PHYSX/namesandtextures.obj";
+
+// The GL state the game sets once at start-up and keeps for the run: depth
+// test, multisampling, blending (source alpha, one minus source alpha), the
+// clear colour, no texture bound.
+void setInitialGlState();
 
 // Builds the programs and the scene objects in their start-up order; needs
 // the window's context to be current and the physics world to exist.

@@ -69,17 +69,20 @@ std::vector<OverlayLine> overlayLines(const GameState& state) {
     return lines;
 }
 
-void drawOverlay(const Shader& textShader, TextRenderer& frameRateText, TextRenderer& helpText,
-                 TextRenderer& messageText) {
+OverlayText::OverlayText() = default;
+OverlayText::~OverlayText() = default;
+OverlayText::OverlayText(OverlayText&&) noexcept = default;
+OverlayText& OverlayText::operator=(OverlayText&&) noexcept = default;
+
+void drawOverlay(const Shader& textShader, OverlayText& overlay) {
     glUseProgram(textShader.program);
     textShader.setMat4("projection",
                        glm::ortho(0.0f, gameState.windowWidth, 0.0f, gameState.windowHeight, -1.0f, 1.0f));
-    static std::vector<OverlayLine> lines;  // kept between frames with its strings' storage
-    overlayLines(gameState, lines);
-    for (const OverlayLine& line : lines) {
-        TextRenderer& renderer = line.font == OverlayFont::FrameRate ? frameRateText
-                                 : line.font == OverlayFont::Help    ? helpText
-                                                                     : messageText;
-        renderer.renderText(textShader, line.text, line.x, line.y, line.scale, line.color);
+    overlayLines(gameState, overlay.lines);
+    for (const OverlayLine& line : overlay.lines) {
+        TextRenderer* renderer = line.font == OverlayFont::FrameRate ? overlay.frameRate.get()
+                                 : line.font == OverlayFont::Help    ? overlay.help.get()
+                                                                     : overlay.message.get();
+        if (renderer != nullptr) renderer->renderText(textShader, line.text, line.x, line.y, line.scale, line.color);
     }
 }

@@ -1,8 +1,9 @@
 // The 2-D text over every frame: the frame-rate line, the help screen and the
-// two message lines the puzzles write.  Keeps no state of its own: what is
-// shown follows gameState at the moment of drawing.
+// two message lines the puzzles write.  What is shown follows gameState at
+// the moment of drawing.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,8 +37,22 @@ std::vector<OverlayLine> overlayLines(const GameState& state);
 // that drawing the overlay every frame allocates nothing once warmed up.
 void overlayLines(const GameState& state, std::vector<OverlayLine>& lines);
 
-// Draws the overlay for gameState with the text program and the three text
-// renderers made at start-up.  Sets the program's "projection" to the pixel
-// space of the window; call after the scene and the brightness quad.
-void drawOverlay(const Shader& textShader, TextRenderer& frameRateText, TextRenderer& helpText,
-                 TextRenderer& messageText);
+// The overlay's three text renderers (made at start-up, each with its own
+// glyph cache) and its lines, kept from frame to frame with their strings'
+// storage.
+struct OverlayText {
+    std::unique_ptr<TextRenderer> frameRate;
+    std::unique_ptr<TextRenderer> help;
+    std::unique_ptr<TextRenderer> message;
+    std::vector<OverlayLine> lines;
+
+    OverlayText();
+    ~OverlayText();
+    OverlayText(OverlayText&&) noexcept;
+    OverlayText& operator=(OverlayText&&) noexcept;
+};
+
+// Draws the overlay for gameState with the text program.  Sets the
+// program's "projection" to the pixel space of the window; call after the
+// scene and the brightness quad.
+void drawOverlay(const Shader& textShader, OverlayText& overlay);

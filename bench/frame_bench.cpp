@@ -1,6 +1,7 @@
 // One frame of the lighting test scene (floor, box, glass pane) at the game's
-// window size and sample count: the whole frame with its shadow passes, the
-// shadow passes alone, each effect state, and an empty frame as the floor.
+// window size and sample count, drawn by the game's own frame steps (shadow
+// maps, clear, visibility, scene, overlays; no fireworks): the whole frame,
+// the shadow passes alone, each effect state, and an empty frame as the floor.
 // Run under Xvfb: xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/frame_bench
 #include <cstdio>
 #include <cstdlib>
@@ -14,8 +15,10 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include "app/frame_loop.h"
 #include "app/game_state.h"
 #include "render/lights.h"
+#include "render/math.h"
 #include "render/post_process.h"
 #include "render/shader.h"
 #include "render/shadow_maps.h"
@@ -29,10 +32,13 @@ constexpr int kHeight = 800;
 // The window, programs and scene, built once for all benchmarks.
 struct Bench {
     GLFWwindow* window = nullptr;
-    Shader lighting, spotDepth, pointDepth, fragDepthCulled, fragDepthAllFaces, brightness;
-    Model model;
-    PostProcess post;
-    unsigned int framebuffer = 0;
+    GameResources game;  // the fixture scene as the game's level, its programs
+    Shader& lighting = game.lightingShader;
+    Shader& spotDepth = game.spotDepthShader;
+    Shader& pointDepth = game.pointDepthShader;
+    Model& model = game.level;
+    unsigned int& framebuffer = game.shadowFramebuffer;
+    Shader fragDepthCulled, fragDepthAllFaces;
 
     bool open() {
         if (!glfwInit()) return false;
@@ -100,13 +106,14 @@ void main() { gl_FragDepth = length(FragPos.xyz - lightPos) / far_plane; }
 )";
         if (chdir(NUBO_ASSETS_DIR) != 0) return false;
         lighting = makeLightingShader("basicShader_vs.txt", "basicShader_fs.txt");
+        game.lightingPrograms.load("basicShader_vs.txt", "basicShader_fs.txt");
         spotDepth = Shader("depth_vs.txt", "depth_fs.txt");
         pointDepth = Shader("omni_depth_vs.txt", "omni_depth_fs.txt", "omni_depth_gs.txt", false);
         fragDepthCulled = Shader("omni_depth_vs.txt", (dir + "/fd_fs.txt").c_str(),
                                  (dir + "/culled_gs.txt").c_str(), false);
         fragDepthAllFaces = Shader("omni_depth_vs.txt", (dir + "/fd_fs.txt").c_str(),
                                    (dir + "/all_gs.txt").c_str(), false);
-        brightness = Shader("brightness_vs.txt", "brightness_fs.txt");
+        game.brightnessShader = Shader("brightness_vs.txt", "brightness_fs.txt");
         lighting_fixture::build(model, dir);
         std::remove((dir + "/culled_gs.txt").c_str());
         std::remove((dir + "/all_gs.txt").c_str());
@@ -114,8 +121,9 @@ void main() { gl_FragDepth = length(FragPos.xyz - lightPos) / far_plane; }
         std::remove((dir + "/checker.png").c_str());
         rmdir(folder);
 
-        createQuad(post);
+        createQuad(game.post);
         glGenFramebuffers(1, &framebuffer);
+        game.visibility.setSamples(4);
         glEnable(GL_DEPTH_TEST);
         glEnable(GL_MULTISAMPLE);
         glEnable(GL_BLEND);
@@ -137,18 +145,23 @@ void main() { gl_FragDepth = length(FragPos.xyz - lightPos) / far_plane; }
         for (int i = 0; i < 3; ++i) frame();
     }
 
-    // The frame loop's rendering steps for this scene.
+    // The fixture's eye at the window's size.
+    FrameContext context() const {
+        FrameContext frame = frameContextOf(gameState);
+        frame.view.viewProjection = lighting_fixture::viewProjection(static_cast<float>(kWidth) / kHeight);
+        frame.view.eye = lighting_fixture::kEye;
+        frame.view.width = kWidth;
+        frame.view.height = kHeight;
+        frame.view.nearReach = nearPlaneReach(60.0f, kWidth, kHeight);
+        frame.parts.update = frame.parts.fireworks = frame.parts.text = false;
+        return frame;
+    }
+
+    // The game's frame steps for this scene, without the update, the
+    // fireworks and the HUD text.
     void frame() {
-        glClearColor(0.05f, 0.05f, 0.05f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        renderShadowMaps(spotDepth, pointDepth, model, framebuffer);
-        int firstUnit = bindShadowMaps(lighting);
-        glViewport(0, 0, kWidth, kHeight);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        uploadEffectSwitches(lighting);
-        model.drawScene(lighting, lighting_fixture::viewProjection(static_cast<float>(kWidth) / kHeight),
-                        lighting_fixture::kEye, glm::mat4(1.0f), firstUnit);
-        drawBrightnessOverlay(post, brightness);
+        FrameContext frame = context();
+        runFrameSteps(game, frame);
         glfwSwapBuffers(window);
         glFinish();
     }
@@ -213,7 +226,7 @@ void BM_PointShadowPass(benchmark::State& state) {
     const Shader& program = *programs[state.range(0)];
     b.warmUp();
     for (auto _ : state) {
-        renderShadowMaps(b.spotDepth, program, b.model, b.framebuffer);
+        renderShadowMaps(b.spotDepth, program, b.model, b.framebuffer, RasterState());
         glFinish();
     }
 }

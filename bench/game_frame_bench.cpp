@@ -189,7 +189,7 @@ Timing timeDoorFrames(GLFWwindow* window, GameResources& game, int moves) {
 }
 
 // ---------------------------------------------------------------------------
-// Per-stage timings: the steps of renderFrame one by one, each closed by
+// Per-stage timings: the game's frame steps one by one, each closed by
 // glFinish (wall time) and wrapped in a GL_TIME_ELAPSED query.
 struct StageClock {
     GLuint queries[16] = {};
@@ -255,54 +255,30 @@ struct StageClock {
     }
 };
 
+// The game's frame steps, each timed as a stage; the scene step also counts
+// its samples and shader runs.
+void observeStage(const char* step, bool starting, void* data) {
+    StageClock& stages = *static_cast<StageClock*>(data);
+    const bool scene = std::string(step) == "scene";
+    if (starting) {
+        stages.begin(step);
+        if (scene) {
+            glBeginQuery(GL_SAMPLES_PASSED, stages.samplesQuery());
+            stages.beginInvocations();
+        }
+        return;
+    }
+    if (scene) {
+        stages.endInvocations();
+        glEndQuery(GL_SAMPLES_PASSED);
+    }
+    stages.end();
+}
+
 void stagedFrame(GLFWwindow* window, GameResources& game, StageClock& stages) {
-    physicsWorld.beginStep();
     gameState.deltaTime = 1.0f / 60.0f;
-    camera.moveNoClip(gameState.window);
-
-    glClearColor(0.05f, 0.05f, 0.05f, 1.0f);
-    stages.begin("shadow maps");
-    renderShadowMaps(game.spotDepthShader, game.pointDepthShader, game.level, game.shadowFramebuffer);
-    int firstUnit = bindShadowMaps(game.lightingShader);
-    stages.end();
-
-    stages.begin("clear");
-    glViewport(0, 0, kWidth, kHeight);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    stages.end();
-
-    glm::mat4 projection = cameraProjection(gameState.fieldOfView, gameState.windowWidth, gameState.windowHeight);
-    glm::mat4 viewProjection = projection * camera.buildViewMatrix();
-    glm::vec3 eyePosition = camera.position;
-
-    stages.begin("particles");
-    for (ParticleSystem& fireworks : game.fireworks) fireworks.drawParticles(viewProjection, eyePosition);
-    stages.end();
-
-    stages.begin("visibility");
-    uploadEffectSwitches(game.lightingShader);
-    const float nearReach = nearPlaneReach(gameState.fieldOfView, kWidth, kHeight);
-    game.visibility.measure(game.level, viewProjection, glm::mat4(1.0f), kWidth, kHeight, eyePosition, nearReach);
-    stages.end();
-
-    stages.begin("scene");
-    glBeginQuery(GL_SAMPLES_PASSED, stages.samplesQuery());
-    stages.beginInvocations();
-    game.level.drawScene(game.lightingShader, viewProjection, eyePosition, glm::mat4(1.0f), firstUnit,
-                         ScenePassHelp{&game.lightingPrograms, &game.visibility.regions(), nearReach});
-    stages.endInvocations();
-    glEndQuery(GL_SAMPLES_PASSED);
-    stages.end();
-
-    stages.begin("brightness quad");
-    drawBrightnessOverlay(game.post, game.brightnessShader);
-    stages.end();
-
-    stages.begin("overlay text");
-    drawOverlay(game.textShader, *game.frameRateText, *game.helpText, *game.messageText);
-    stages.end();
-
-    physicsWorld.endStep();
+    FrameContext frame = frameContextOf(gameState);
+    runFrameSteps(game, frame, observeStage, &stages);
 
     stages.begin("swap");
     glfwSwapBuffers(window);
@@ -371,11 +347,7 @@ int main(int argc, char** argv) {
                 reinterpret_cast<const char*>(glGetString(GL_SHADING_LANGUAGE_VERSION)),
                 reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     glViewport(0, 0, kWidth, kHeight);
-    glEnable(GL_DEPTH_TEST);
-    glEnable(GL_MULTISAMPLE);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glClearColor(0.1f, 0.1f, 0.1f, 1.0f);
+    setInitialGlState();
     gameState.refreshRate = -1;  // no cap
     GameResources game;
     buildGameResources(game);

@@ -24,7 +24,7 @@ namespace {
 struct BenchGl {
     GLFWwindow* window = nullptr;
     Shader textShader;
-    std::unique_ptr<TextRenderer> text[3];
+    OverlayText overlay;  // the HUD's three renderers, as the game has them
 
     BenchGl() {
         if (chdir(NUBO_ASSETS_DIR) != 0 || !glfwInit()) return;
@@ -41,7 +41,9 @@ struct BenchGl {
         textShader = Shader("text_vs.txt", "text_fs.txt");
         glUseProgram(textShader.program);
         textShader.setMat4("projection", glm::ortho(0.0f, 1000.0f, 0.0f, 800.0f, -1.0f, 1.0f));
-        for (auto& t : text) t = std::make_unique<TextRenderer>();
+        overlay.frameRate = std::make_unique<TextRenderer>();
+        overlay.help = std::make_unique<TextRenderer>();
+        overlay.message = std::make_unique<TextRenderer>();
     }
 };
 
@@ -56,7 +58,7 @@ void BM_RenderText20Glyphs(benchmark::State& state) {
     BenchGl& g = gl();
     if (!g.window) return state.SkipWithError("no GL context (run under xvfb-run)");
     for (auto _ : state) {
-        g.text[0]->renderText(g.textShader, kTwentyGlyphs, 100.0f, 100.0f, 1.0f, glm::vec3(1.0f));
+        g.overlay.frameRate->renderText(g.textShader, kTwentyGlyphs, 100.0f, 100.0f, 1.0f, glm::vec3(1.0f));
         glFinish();
     }
 }
@@ -135,7 +137,7 @@ void BM_SceneThenText20Glyphs(benchmark::State& state) {
     BusyScene scene;
     for (auto _ : state) {
         scene.draw();
-        g.text[0]->renderText(g.textShader, kTwentyGlyphs, 100.0f, 100.0f, 1.0f, glm::vec3(1.0f));
+        g.overlay.frameRate->renderText(g.textShader, kTwentyGlyphs, 100.0f, 100.0f, 1.0f, glm::vec3(1.0f));
         glFinish();
     }
 }
@@ -160,7 +162,7 @@ void BM_OverlayWithHelpScreen(benchmark::State& state) {
     gameState.showHelp = true;
     gameState.statusMessage = "4711";
     for (auto _ : state) {
-        drawOverlay(g.textShader, *g.text[0], *g.text[1], *g.text[2]);
+        drawOverlay(g.textShader, g.overlay);
         glFinish();
     }
     gameState = GameState();

@@ -6,38 +6,10 @@
 #include <epoxy/gl.h>
 
 #include "render/lights.h"
+#include "render/post_process.h"
+#include "render/shadow_maps.h"
 
 namespace {
-
-int intUniform(const Shader& shader, const char* name) {
-    GLint value = 0;
-    GLint location = glGetUniformLocation(shader.program, name);
-    if (location >= 0) glGetUniformiv(shader.program, location, &value);
-    return value;
-}
-
-float floatUniform(const Shader& shader, const char* name) {
-    GLfloat value = 0;
-    GLint location = glGetUniformLocation(shader.program, name);
-    if (location >= 0) glGetUniformfv(shader.program, location, &value);
-    return value;
-}
-
-// Slots in use from 0, ended by the first whose attenuation terms are all 0:
-// the rule the lighting program applies.
-int lightsInUse(const Shader& shader, const char* array, int slots) {
-    static const char* const kTerms[3] = {"constant", "linear", "quadratic"};
-    char name[64];
-    for (int i = 0; i < slots; ++i) {
-        float sum = 0;
-        for (const char* term : kTerms) {
-            std::snprintf(name, sizeof(name), "%s[%d].%s", array, i, term);
-            sum += floatUniform(shader, name);
-        }
-        if (!(sum > 0)) return i;
-    }
-    return slots;
-}
 
 // How a uniform's value is read and set: its base type and its shape
 // (columns x rows; a vector has one column, a plain value is 1 x 1).
@@ -192,22 +164,32 @@ void LightingPrograms::load(const char* vertexPath, const char* fragmentPath) {
     }
 }
 
-void LightingPrograms::beginPass(const Shader& general) {
+void setPassUniforms(const Shader& program, const LightingPass& pass) {
+    uploadEffectSwitches(program, pass.setup);
+    setShadowSamplers(program);
+    program.setMat4("viewProjection", pass.viewProjection);
+    program.setMat4("model", pass.sceneMatrix);
+    program.setVec3("viewPos", pass.eye);
+    program.setFloat("alpha", 1.0f);
+}
+
+void LightingPrograms::beginPass(const LightingPass& values) {
+    pass = values;
     // The same reading of the switches as the program's own.
-    const bool toonShade = intUniform(general, "toonShade") == 1;
-    const bool silhouette = toonShade && intUniform(general, "toonShadePuz") == 1;
-    pass.toon = toonShade && !silhouette;
-    pass.silhouette = silhouette;
-    pass.sobel = intUniform(general, "edge") == 1;
-    pass.blur = intUniform(general, "useBlur") == 1;
-    pass.pointLights = lightsInUse(general, "pointLights", kMaxPointLights);
-    pass.spotLights = lightsInUse(general, "spotLights", kMaxSpotLights);
+    const LightingSetup& setup = values.setup;
+    const bool silhouette = setup.toonShade && setup.toonShadePuz;
+    passVariant.toon = setup.toonShade && !silhouette;
+    passVariant.silhouette = silhouette;
+    passVariant.sobel = setup.edge;
+    passVariant.blur = setup.useBlur;
+    passVariant.pointLights = setup.pointLights;
+    passVariant.spotLights = setup.spotLights;
     for (Copy& copy : copies) copy.current = false;
 }
 
 const Shader& LightingPrograms::use(const Shader& general, bool diffuseMap, bool specularMap, bool normalMap,
                                     bool highlights) {
-    const LightingVariant variant = withMaps(pass, diffuseMap, specularMap, normalMap, highlights);
+    const LightingVariant variant = withMaps(passVariant, diffuseMap, specularMap, normalMap, highlights);
     const unsigned int key = variant.key();
 
     Copy* copy = find(key);
@@ -218,18 +200,21 @@ const Shader& LightingPrograms::use(const Shader& general, bool diffuseMap, bool
     }
     glUseProgram(copy->shader.program);
     if (!copy->current) {
-        copyUniforms(general, *copy);
+        // The lights were uploaded anew (tests that change them): take
+        // everything from the general program again.
+        if (copy->lightUploads != lightUniformUploads) copyUniforms(general, *copy);
+        setPassUniforms(copy->shader, pass);
         copy->current = true;
     }
     return copy->shader;
 }
 
-void LightingPrograms::prepare(const Shader& general, bool diffuseMap, bool specularMap, bool normalMap,
-                               bool highlights) {
+void LightingPrograms::prepare(const Shader& general, const LightingSetup& lights, bool diffuseMap,
+                               bool specularMap, bool normalMap, bool highlights) {
     if (vertexSource.empty() || !general.linked) return;
     LightingVariant variant = withMaps(LightingVariant(), diffuseMap, specularMap, normalMap, highlights);
-    variant.pointLights = lightsInUse(general, "pointLights", kMaxPointLights);
-    variant.spotLights = lightsInUse(general, "spotLights", kMaxSpotLights);
+    variant.pointLights = lights.pointLights;
+    variant.spotLights = lights.spotLights;
     // Plain, toon, silhouette, Sobel, blur: the states F5 goes through.
     for (int effect = 0; effect < 5; ++effect) {
         variant.toon = effect == 1;
@@ -280,12 +265,14 @@ LightingPrograms::Copy* LightingPrograms::build(const Shader& general, const Lig
             if (location >= 0 && generalLocation >= 0) copy.links.push_back({generalLocation, location, type});
         }
     }
+    copyUniforms(general, copy);
     return &copy;
 }
 
-void LightingPrograms::copyUniforms(const Shader& general, const Copy& copy) const {
+void LightingPrograms::copyUniforms(const Shader& general, Copy& copy) const {
     for (const UniformLink& link : copy.links)
         copyUniform(general.program, link.generalLocation, copy.shader.program, link.location, link.type);
+    copy.lightUploads = lightUniformUploads;
 }
 
 void LightingPrograms::release() {

@@ -8,19 +8,39 @@
 // (#defines the source tests), so it holds only the work its meshes need and
 // draws the same picture several times faster.
 //
-// The general program stays the one the game sets uniforms on; a copy takes
-// every uniform value from it at its first use in a scene pass, then the
-// mesh's own uniforms as it is drawn.  Copies are built when first needed.
+// The general program stays the one the game sets uniforms on.  A copy
+// takes every uniform value from it when it is built (and again after the
+// lights were uploaded anew); at its first use in a scene pass it is given
+// the pass's values (LightingPass), and each mesh's own as it is drawn.
+// Copies are built ahead (prepare) or when first needed.
 #pragma once
 
 #include <deque>
 #include <string>
 #include <vector>
 
+#include <glm/glm.hpp>
+
+#include "render/frame_state.h"
 #include "render/shader.h"
 
-// What a copy has fixed.  The effect and the light counts are read from the
-// general program's uniforms, the maps from the mesh's material.
+// The values of the lighting program that change from pass to pass, as the
+// frame knows them: the effect switches and lights in use, the view, the
+// scene's matrix.  The shadow samplers come from the shadow maps' bindings.
+struct LightingPass {
+    LightingSetup setup;
+    glm::mat4 viewProjection = glm::mat4(1.0f);
+    glm::mat4 sceneMatrix = glm::mat4(1.0f);
+    glm::vec3 eye = glm::vec3(0.0f);
+};
+
+// Sets the pass's uniforms on a lighting program (made current): the effect
+// switches, the shadow samplers and spot matrices, "viewProjection",
+// "model", "viewPos" and "alpha" 1.
+void setPassUniforms(const Shader& program, const LightingPass& pass);
+
+// What a copy has fixed: the effect and the light counts of the pass, the
+// maps of the mesh's material.
 struct LightingVariant {
     bool diffuseMap = false;
     bool specularMap = false;
@@ -44,10 +64,9 @@ public:
     // general program has already said why) every mesh uses the general one.
     void load(const char* vertexPath, const char* fragmentPath);
 
-    // Reads the effect switches and light slots from `general` (made current
-    // with its pass uniforms set) and marks every copy out of date.  Call at
-    // the start of each scene pass.
-    void beginPass(const Shader& general);
+    // Takes the pass's values and marks every copy out of date.  Call at the
+    // start of each scene pass.
+    void beginPass(const LightingPass& pass);
 
     // The program for a mesh with these maps (and highlights, when its
     // specular colour is not 0): a copy made current with the general
@@ -56,10 +75,11 @@ public:
     const Shader& use(const Shader& general, bool diffuseMap, bool specularMap, bool normalMap, bool highlights);
 
     // Builds, ahead of their first use, the copies for meshes with these
-    // maps under each of the five screen effects, with the general
-    // program's lights.  Building takes about 2 ms a copy; the renderer
+    // maps under each of the five screen effects, with the lights in use
+    // that `lights` counts.  Building takes about 2 ms a copy; the renderer
     // compiles each for good at its first draw.
-    void prepare(const Shader& general, bool diffuseMap, bool specularMap, bool normalMap, bool highlights);
+    void prepare(const Shader& general, const LightingSetup& lights, bool diffuseMap, bool specularMap,
+                 bool normalMap, bool highlights);
 
     // Deletes the copies (tests that build several contexts).
     void release();
@@ -77,14 +97,16 @@ private:
         unsigned int key = 0;
         Shader shader;  // program 0 when the copy did not build
         std::vector<UniformLink> links;
-        bool current = false;  // holds this pass's values
+        bool current = false;           // holds this pass's values
+        unsigned long lightUploads = 0;  // lightUniformUploads when it took the general program's values
     };
 
     Copy* find(unsigned int key);
     Copy* build(const Shader& general, const LightingVariant& variant);
-    void copyUniforms(const Shader& general, const Copy& copy) const;
+    void copyUniforms(const Shader& general, Copy& copy) const;
 
     std::string vertexSource, fragmentSource;
-    LightingVariant pass;  // the effect and lights of the current pass
+    LightingPass pass;            // the values of the current pass
+    LightingVariant passVariant;  // its effect and lights
     std::deque<Copy> copies;  // references stay valid as copies are added
 };

@@ -10,6 +10,7 @@
 
 std::vector<PointLight> pointLights;
 std::vector<SpotLight> spotLights;
+unsigned long lightUniformUploads = 0;
 
 std::string lightArrayDefines() {
     return "#define MAX_POINT_LIGHTS " + std::to_string(kMaxPointLights) + "\n#define MAX_SPOT_LIGHTS " +
@@ -94,6 +95,7 @@ void assignIdleSamplers(const Shader& shader) {
 }  // namespace
 
 void uploadLightUniforms(const Shader& lightingShader) {
+    ++lightUniformUploads;
     const Shader& s = lightingShader;
     glUseProgram(s.program);
     for (size_t i = 0; i < pointLights.size(); ++i) {

@@ -77,6 +77,10 @@ void setupLights();
 // shadow maps.  Call once, right after the program is built.
 void uploadLightUniforms(const Shader& lightingShader);
 
+// How often uploadLightUniforms has run: copies of the lighting program take
+// the light uniforms anew when it changed.
+extern unsigned long lightUniformUploads;
+
 // "pointLights[10].ambient" from ("pointLights", 10, "ambient").
 std::string lightUniformName(const char* array, size_t index, const char* field);
 

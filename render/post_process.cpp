@@ -29,12 +29,12 @@ void createQuad(PostProcess& post) {
     glBindVertexArray(0);
 }
 
-void uploadEffectSwitches(const Shader& lightingShader) {
+void uploadEffectSwitches(const Shader& lightingShader, const LightingSetup& switches) {
     glUseProgram(lightingShader.program);
-    lightingShader.setInt("toonShade", gameState.toonShade ? 1 : 0);
-    lightingShader.setInt("toonShadePuz", gameState.toonShadePuz ? 1 : 0);
-    lightingShader.setInt("edge", gameState.edge ? 1 : 0);
-    lightingShader.setInt("useBlur", gameState.useBlur ? 1 : 0);
+    lightingShader.setInt("toonShade", switches.toonShade ? 1 : 0);
+    lightingShader.setInt("toonShadePuz", switches.toonShadePuz ? 1 : 0);
+    lightingShader.setInt("edge", switches.edge ? 1 : 0);
+    lightingShader.setInt("useBlur", switches.useBlur ? 1 : 0);
 }
 
 void drawBrightnessOverlay(const PostProcess& post, const Shader& brightnessShader) {

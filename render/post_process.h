@@ -2,6 +2,8 @@
 // lighting program's shading effects (toon, silhouette, Sobel, blur).
 #pragma once
 
+#include "render/frame_state.h"
+
 class Shader;
 
 struct PostProcess {
@@ -12,8 +14,9 @@ struct PostProcess {
 
 // Builds the quad's GL objects.  Needs a current context.
 void createQuad(PostProcess& post);
-// Sets the four effect switches as int uniforms of the lighting program.
-void uploadEffectSwitches(const Shader& lightingShader);
+// Sets the four effect switches as int uniforms of a lighting program (made
+// current by the call), as the frame's state says.
+void uploadEffectSwitches(const Shader& lightingShader, const LightingSetup& switches);
 // Blends the brightness quad over the frame.
 void drawBrightnessOverlay(const PostProcess& post, const Shader& brightnessShader);
 // Advances plain -> toon -> silhouette -> Sobel -> blur -> plain and prints

@@ -95,21 +95,16 @@ void pushVec3(std::vector<uint32_t>& words, const glm::vec3& v) {
 
 // Everything that decides the texels of the shadow maps, as a list of words.
 void shadowInputs(const Shader& spotDepthShader, const Shader& pointDepthShader, const Model& model,
-                  unsigned int shadowFramebuffer, std::vector<uint32_t>& words) {
+                  unsigned int shadowFramebuffer, const RasterState& raster, std::vector<uint32_t>& words) {
     words.clear();
     pushWord(words, spotDepthShader.program);
     pushWord(words, pointDepthShader.program);
     pushWord(words, shadowFramebuffer);
     // The frame's rasteriser state applies to the depth passes too.
-    GLint polygonMode[2] = {GL_FILL, GL_FILL};
-    glGetIntegerv(GL_POLYGON_MODE, polygonMode);
-    GLint cullMode = GL_BACK, frontFace = GL_CCW;
-    glGetIntegerv(GL_CULL_FACE_MODE, &cullMode);
-    glGetIntegerv(GL_FRONT_FACE, &frontFace);
-    pushWord(words, static_cast<uint32_t>(polygonMode[0]));
-    pushWord(words, static_cast<uint32_t>(glIsEnabled(GL_CULL_FACE)));
-    pushWord(words, static_cast<uint32_t>(cullMode));
-    pushWord(words, static_cast<uint32_t>(frontFace));
+    pushWord(words, raster.lines);
+    pushWord(words, raster.faceCulling);
+    pushWord(words, raster.cullFront);
+    pushWord(words, raster.clockwiseFront);
 
     pushWord(words, static_cast<uint32_t>(pointLights.size()));
     for (size_t i = 0; i < pointLights.size(); ++i) {
@@ -274,11 +269,11 @@ static void renderPointShadow(size_t i, const Shader& pointDepthShader, const Mo
 }
 
 void renderShadowMaps(const Shader& spotDepthShader, const Shader& pointDepthShader, const Model& model,
-                      unsigned int shadowFramebuffer) {
+                      unsigned int shadowFramebuffer, const RasterState& raster) {
     // Rendering the level into three 2048 x 2048 cube maps is most of a frame
     // without a GPU; the maps only change when a caster or the rasteriser
     // state does.
-    shadowInputs(spotDepthShader, pointDepthShader, model, shadowFramebuffer, shadowMaps.scratch);
+    shadowInputs(spotDepthShader, pointDepthShader, model, shadowFramebuffer, raster, shadowMaps.scratch);
     casterRecords(model, shadowMaps.casterScratch);
     const bool sameSetUp = !shadowMaps.renderedFrom.empty() && shadowMaps.scratch == shadowMaps.renderedFrom &&
                            shadowMaps.castersFrom.size() == shadowMaps.casterScratch.size();
@@ -345,19 +340,25 @@ int bindShadowMaps(const Shader& lightingShader) {
     }
     for (const ShadowBinding& binding : bindings) {
         glActiveTexture(GL_TEXTURE0 + binding.unit);
-        lightingShader.setInt(binding.sampler, binding.unit);
-        if (binding.cube) {
+        if (binding.cube)
             glBindTexture(GL_TEXTURE_CUBE_MAP, binding.light < shadowMaps.pointDepthCubemaps.size()
                                                    ? shadowMaps.pointDepthCubemaps[binding.light] : 0);
-        } else {
+        else
             glBindTexture(GL_TEXTURE_2D,
                           binding.light < shadowMaps.spotDepthMaps.size() ? shadowMaps.spotDepthMaps[binding.light] : 0);
-            if (binding.light < 2)
-                lightingShader.setMat4(kLightSpaceNames[binding.light], spotLights[binding.light].lightSpaceMatrix);
-            else
-                lightingShader.setMat4("lightSpaceMatrix[" + std::to_string(binding.light) + "]",
-                                       spotLights[binding.light].lightSpaceMatrix);
-        }
     }
+    setShadowSamplers(lightingShader);
     return static_cast<int>(spotLights.size() + pointLights.size());
+}
+
+void setShadowSamplers(const Shader& lightingShader) {
+    for (const ShadowBinding& binding : shadowMaps.bindings) {
+        lightingShader.setInt(binding.sampler, binding.unit);
+        if (binding.cube || binding.light >= spotLights.size()) continue;
+        if (binding.light < 2)
+            lightingShader.setMat4(kLightSpaceNames[binding.light], spotLights[binding.light].lightSpaceMatrix);
+        else
+            lightingShader.setMat4("lightSpaceMatrix[" + std::to_string(binding.light) + "]",
+                                   spotLights[binding.light].lightSpaceMatrix);
+    }
 }

@@ -17,6 +17,8 @@
 
 #include <glm/glm.hpp>
 
+#include "render/frame_state.h"
+
 class Model;
 class Shader;
 struct SpotLight;
@@ -116,8 +118,9 @@ void createSpotShadow();
 // scissor rectangle the changed meshes' old and new boxes cover: texels
 // outside it cannot have changed.  Leaves framebuffer 0 bound
 // and the viewport at the map size: the caller resets it.
+// raster: the frame's rasteriser state, which the depth passes draw with.
 void renderShadowMaps(const Shader& spotDepthShader, const Shader& pointDepthShader, const Model& model,
-                      unsigned int shadowFramebuffer);
+                      unsigned int shadowFramebuffer, const RasterState& raster);
 
 // The next renderShadowMaps renders every map whatever changed.
 void invalidateShadowMaps();
@@ -130,3 +133,7 @@ void drawDepthForPoint(const Model& level, const Shader& program, const glm::mat
 // Binds the maps to their units, sets the lighting program's samplers and
 // spot matrices; returns the first texture unit free for material textures.
 int bindShadowMaps(const Shader& lightingShader);
+
+// Sets the samplers and spot matrices alone, on a lighting program made
+// current, as bindShadowMaps last laid them out (its copies).
+void setShadowSamplers(const Shader& lightingShader);

@@ -5,21 +5,18 @@
 #include "scene/closed_surface.h"
 #include "scene/model.h"
 
-HiddenFaces::HiddenFaces(float reach, const glm::mat4& sceneMatrix, const glm::vec3& eye) : reach(reach), eye(eye) {
-    if (reach < 0 || sceneMatrix != glm::mat4(1.0f) || glIsEnabled(GL_CULL_FACE)) return;
-    GLint polygonMode[2] = {GL_FILL, GL_FILL}, frontFace = GL_CCW;
-    glGetIntegerv(GL_POLYGON_MODE, polygonMode);
-    glGetIntegerv(GL_FRONT_FACE, &frontFace);
-    if (polygonMode[0] != GL_FILL || frontFace != GL_CCW) return;
-    glGetIntegerv(GL_CULL_FACE_MODE, &savedMode);
-    glCullFace(GL_BACK);
+HiddenFaces::HiddenFaces(float reach, const glm::mat4& sceneMatrix, const glm::vec3& eye, const RasterState& raster)
+    : reach(reach), eye(eye), cullFront(raster.cullFront) {
+    if (reach < 0 || sceneMatrix != glm::mat4(1.0f) || raster.faceCulling) return;
+    if (raster.lines || raster.clockwiseFront) return;
+    if (cullFront) glCullFace(GL_BACK);
     active = true;
 }
 
 HiddenFaces::~HiddenFaces() {
     if (!active) return;
     if (culling) glDisable(GL_CULL_FACE);
-    glCullFace(static_cast<GLenum>(savedMode));
+    if (cullFront) glCullFace(GL_FRONT);
 }
 
 void HiddenFaces::before(const Mesh& mesh) {

@@ -9,13 +9,16 @@
 
 #include <glm/glm.hpp>
 
+#include "render/frame_state.h"
+
 class Mesh;
 
 class HiddenFaces {
 public:
     // reach: distance from the eye to the corners of the near plane, or
-    // negative to draw every face.
-    HiddenFaces(float reach, const glm::mat4& sceneMatrix, const glm::vec3& eye);
+    // negative to draw every face.  raster: the frame's rasteriser state,
+    // which is put back.
+    HiddenFaces(float reach, const glm::mat4& sceneMatrix, const glm::vec3& eye, const RasterState& raster);
     ~HiddenFaces();
     HiddenFaces(const HiddenFaces&) = delete;
     HiddenFaces& operator=(const HiddenFaces&) = delete;
@@ -27,5 +30,5 @@ private:
     float reach;
     glm::vec3 eye;
     bool active = false, culling = false;
-    int savedMode = 0;
+    bool cullFront = false;  // the frame's culled face, put back at the end
 };

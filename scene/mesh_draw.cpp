@@ -99,13 +99,13 @@ void Model::drawScene(const Shader& shader, const glm::mat4& viewProjection, con
     shader.setMat4("model", model);
     shader.setVec3("viewPos", viewPos);
     shader.setFloat("alpha", 1.0f);
-    if (programs != nullptr) programs->beginPass(shader);
+    if (programs != nullptr) programs->beginPass(LightingPass{help.frame.lighting, viewProjection, model, viewPos});
 
     const VisibleRegions* regions = help.regions;
     const bool clipped = regions != nullptr && regions->measured && regions->rects.size() == meshes.size();
     if (clipped) glEnable(GL_SCISSOR_TEST);
     {
-        HiddenFaces hiddenFaces(help.hiddenFaceReach, model, viewPos);  // put back before the transparent meshes
+        HiddenFaces hiddenFaces(help.hiddenFaceReach, model, viewPos, help.frame.raster);  // put back before the transparent meshes
         for (size_t i = 0; i < meshes.size(); ++i) {
             const Mesh& mesh = meshes[i];
             if (mesh.material.opacity < 1 || !mesh.visible || mesh.culled) continue;
@@ -141,9 +141,10 @@ void Model::drawBsp(const Shader& shader, const BspNode* node, const glm::mat4& 
     });
 }
 
-void Model::prepareLightingPrograms(LightingPrograms& programs, const Shader& general) const {
+void Model::prepareLightingPrograms(LightingPrograms& programs, const Shader& general,
+                                    const LightingSetup& lights) const {
     for (const Mesh& mesh : meshes) {
         const MaterialNeeds needs = needsOf(mesh.material);
-        programs.prepare(general, needs.diffuseMap, needs.specularMap, needs.normalMap, needs.highlights);
+        programs.prepare(general, lights, needs.diffuseMap, needs.specularMap, needs.normalMap, needs.highlights);
     }
 }

@@ -9,6 +9,8 @@
 
 #include <glm/glm.hpp>
 
+#include "render/frame_state.h"
+
 #include "scene/texture.h"
 #include "scene/vertex.h"
 
@@ -30,6 +32,9 @@ struct ScenePassHelp {
     // farther than this outside its box: they lie behind its own front.
     // Negative: every face is drawn.
     float hiddenFaceReach = -1;
+    // The frame's rasteriser state (F3, F8), effect switches and lights in
+    // use, as the game set them (frameStateOf).
+    FrameState frame;
 };
 struct LevelActor;
 struct LevelShape;
@@ -130,8 +135,10 @@ public:
     void drawScene(const Shader& shader, const glm::mat4& viewProjection, const glm::vec3& viewPos,
                    glm::mat4 model, int firstUnit, const ScenePassHelp& help = ScenePassHelp()) const;
     // Builds the copies of the lighting program that the meshes will be
-    // drawn with, under every screen effect (LightingPrograms::prepare).
-    void prepareLightingPrograms(LightingPrograms& programs, const Shader& general) const;
+    // drawn with, under every screen effect, for the lights in use that
+    // `lights` counts (LightingPrograms::prepare).
+    void prepareLightingPrograms(LightingPrograms& programs, const Shader& general,
+                                 const LightingSetup& lights) const;
     void drawBsp(const Shader& shader, const BspNode* node, const glm::mat4& model, int firstUnit,
                  float camX, float camZ) const;
 

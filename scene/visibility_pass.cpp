@@ -202,15 +202,12 @@ bool VisibilityPass::prepareResolve(int width, int height) {
 }
 
 // Reads the multisampled numbers four samples at a time and widens the
-// rectangles with each group.  Leaves the resolve framebuffer bound.
-void VisibilityPass::readSamples(int width, int height) {
-    GLint activeUnit = GL_TEXTURE0, texture = 0;
-    glGetIntegerv(GL_ACTIVE_TEXTURE, &activeUnit);
+// rectangles with each group.  Leaves the resolve framebuffer bound and unit
+// 0 active, with the numbers on its multisample target.
+void VisibilityPass::readSamples(int width, int height, const RasterState& raster) {
     glActiveTexture(GL_TEXTURE0);
-    glGetIntegerv(GL_TEXTURE_BINDING_2D_MULTISAMPLE, &texture);
     glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, numbers);
-    const GLboolean culling = glIsEnabled(GL_CULL_FACE);
-    glDisable(GL_CULL_FACE);
+    if (raster.faceCulling) glDisable(GL_CULL_FACE);
 
     glBindFramebuffer(GL_FRAMEBUFFER, resolveFramebuffer);
     glUseProgram(resolveProgram);
@@ -224,26 +221,16 @@ void VisibilityPass::readSamples(int width, int height) {
         widenVisibleRects(samplePixels, width, height, found.rects);
     }
     glBindVertexArray(0);
-
-    if (culling) glEnable(GL_CULL_FACE);
-    glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, static_cast<GLuint>(texture));
-    glActiveTexture(static_cast<GLenum>(activeUnit));
+    if (raster.faceCulling) glEnable(GL_CULL_FACE);
 }
 
 void VisibilityPass::measure(const Model& level, const glm::mat4& viewProjection, const glm::mat4& sceneMatrix,
-                             int width, int height, const glm::vec3& eye, float hiddenFaceReach) {
+                             int width, int height, const RasterState& raster, const glm::vec3& eye,
+                             float hiddenFaceReach) {
     found.measured = false;
-    GLint polygonMode[2] = {GL_FILL, GL_FILL};
-    glGetIntegerv(GL_POLYGON_MODE, polygonMode);
-    if (polygonMode[0] != GL_FILL) return;
+    if (raster.lines) return;
     if (sampleCount > 1 && level.meshes.size() >= 0xFFFFu) return;  // numbers beyond 16 bits
     if (!prepare(width, height)) return;
-
-    GLint viewport[4];
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    GLboolean blend = glIsEnabled(GL_BLEND);
-    GLint currentProgram = 0;
-    glGetIntegerv(GL_CURRENT_PROGRAM, &currentProgram);
 
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(0, 0, width, height);
@@ -253,31 +240,32 @@ void VisibilityPass::measure(const Model& level, const glm::mat4& viewProjection
     glDisable(GL_BLEND);
     glUseProgram(program);
     glUniformMatrix4fv(viewProjectionLocation, 1, GL_FALSE, glm::value_ptr(viewProjection));
-    HiddenFaces hiddenFaces(hiddenFaceReach, sceneMatrix, eye);
-    for (size_t i = 0; i < level.meshes.size(); ++i) {
-        const Mesh& mesh = level.meshes[i];
-        if (mesh.material.opacity < 1 || !mesh.visible || mesh.culled || mesh.vao == 0) continue;
-        hiddenFaces.before(mesh);
-        const glm::mat4 model = mesh.moved ? glm::translate(sceneMatrix, mesh.offset) : sceneMatrix;
-        glUniformMatrix4fv(modelLocation, 1, GL_FALSE, glm::value_ptr(model));
-        glUniform1ui(numberLocation, static_cast<GLuint>(i + 1));
-        glBindVertexArray(mesh.vao);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mesh.indices.size()), GL_UNSIGNED_INT, nullptr);
+    {
+        HiddenFaces hiddenFaces(hiddenFaceReach, sceneMatrix, eye, raster);  // put back before the read
+        for (size_t i = 0; i < level.meshes.size(); ++i) {
+            const Mesh& mesh = level.meshes[i];
+            if (mesh.material.opacity < 1 || !mesh.visible || mesh.culled || mesh.vao == 0) continue;
+            hiddenFaces.before(mesh);
+            const glm::mat4 model = mesh.moved ? glm::translate(sceneMatrix, mesh.offset) : sceneMatrix;
+            glUniformMatrix4fv(modelLocation, 1, GL_FALSE, glm::value_ptr(model));
+            glUniform1ui(numberLocation, static_cast<GLuint>(i + 1));
+            glBindVertexArray(mesh.vao);
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mesh.indices.size()), GL_UNSIGNED_INT, nullptr);
+        }
     }
     glBindVertexArray(0);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     found.rects.resize(level.meshes.size());
     if (sampleCount > 1) {
-        readSamples(width, height);
+        readSamples(width, height, raster);
     } else {
         glReadPixels(0, 0, width, height, GL_RED_INTEGER, GL_UNSIGNED_INT, pixels.data());
         findVisibleRects(pixels, width, height, found.rects);
     }
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
-    if (blend) glEnable(GL_BLEND);
-    glUseProgram(static_cast<GLuint>(currentProgram));
+    glViewport(0, 0, width, height);
+    glEnable(GL_BLEND);  // on for the whole run
     found.measured = true;
 }
 

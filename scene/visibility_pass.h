@@ -22,6 +22,8 @@
 
 #include <glm/glm.hpp>
 
+#include "render/frame_state.h"
+
 class Model;
 
 // A rectangle of window pixels, inclusive; empty when x1 < x0.
@@ -58,12 +60,15 @@ public:
     // shown and not culled, placed by the scene matrix and their puzzle
     // offsets, in a window of width x height.  Leaves regions unmeasured
     // (every mesh drawn whole) when the program or buffer cannot be had or
-    // the polygon mode draws lines or points.  With a hiddenFaceReach of 0
-    // or more, closed meshes are drawn without the faces they turn away from
-    // the eye, as in the scene pass (HiddenFaces).  Restores the window
-    // framebuffer, viewport and face culling.
+    // the frame draws lines (raster.lines).  With a hiddenFaceReach of 0 or
+    // more, closed meshes are drawn without the faces they turn away from
+    // the eye, as in the scene pass (HiddenFaces).  Leaves the window
+    // framebuffer bound, the viewport at (0, 0, width, height), blending on,
+    // face culling as raster says, its own program current and texture unit
+    // 0 active.
     void measure(const Model& level, const glm::mat4& viewProjection, const glm::mat4& sceneMatrix, int width,
-                 int height, const glm::vec3& eye = glm::vec3(0.0f), float hiddenFaceReach = -1);
+                 int height, const RasterState& raster, const glm::vec3& eye = glm::vec3(0.0f),
+                 float hiddenFaceReach = -1);
 
     const VisibleRegions& regions() const { return found; }
 
@@ -79,7 +84,7 @@ public:
 private:
     bool prepare(int width, int height);
     bool prepareResolve(int width, int height);
-    void readSamples(int width, int height);
+    void readSamples(int width, int height, const RasterState& raster);
 
     unsigned int program = 0;
     bool programFailed = false;

@@ -11,6 +11,11 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <stb_image_write.h>
 
+#include "app/frame_loop.h"
+#include "app/game_state.h"
+#include "render/lights.h"
+#include "render/math.h"
+#include "render/post_process.h"
 #include "scene/model.h"
 
 namespace lighting_fixture {
@@ -112,5 +117,53 @@ inline glm::ivec2 pixelOf(glm::vec3 world, int width, int height) {
     glm::vec2 ndc = glm::vec2(clip) / clip.w;
     return glm::ivec2(static_cast<int>((ndc.x * 0.5f + 0.5f) * width), static_cast<int>((ndc.y * 0.5f + 0.5f) * height));
 }
+
+// The fixture as the game's level, with the game's programs, drawn by the
+// game's frame steps from the fixture's eye (no update, no sparks, no HUD
+// text).  Build it with the assets folder as the working folder and a
+// current context; the caller adds lights, then uploads them (uploadLights).
+struct FixtureGame {
+    GameResources game;
+
+    explicit FixtureGame(const std::string& textureFolder = "", int samples = 1) {
+        releaseLights();
+        game.lightingShader = makeLightingShader("basicShader_vs.txt", "basicShader_fs.txt");
+        game.lightingPrograms.load("basicShader_vs.txt", "basicShader_fs.txt");
+        game.spotDepthShader = Shader("depth_vs.txt", "depth_fs.txt");
+        game.pointDepthShader = Shader("omni_depth_vs.txt", "omni_depth_fs.txt", "omni_depth_gs.txt", false);
+        game.brightnessShader = Shader("brightness_vs.txt", "brightness_fs.txt");
+        build(game.level, textureFolder);
+        createQuad(game.post);
+        glGenFramebuffers(1, &game.shadowFramebuffer);
+        game.visibility.setSamples(samples);
+        setInitialGlState();
+    }
+    ~FixtureGame() {
+        releaseGameResources(game);
+        gameState = GameState();
+    }
+    FixtureGame(const FixtureGame&) = delete;
+    FixtureGame& operator=(const FixtureGame&) = delete;
+
+    void uploadLights() { uploadLightUniforms(game.lightingShader); }
+
+    // The frame as the game runs it for the fixture's eye at this size, with
+    // the toggles and effects of gameState.
+    FrameContext frame(int width, int height) const {
+        FrameContext frame = frameContextOf(gameState);
+        frame.view.viewProjection = viewProjection(static_cast<float>(width) / height);
+        frame.view.eye = kEye;
+        frame.view.width = width;
+        frame.view.height = height;
+        frame.view.nearReach = nearPlaneReach(60.0f, static_cast<float>(width), static_cast<float>(height));
+        frame.parts.update = frame.parts.fireworks = frame.parts.text = false;
+        return frame;
+    }
+
+    void draw(FrameContext& frame) {
+        runFrameSteps(game, frame);
+        glFinish();
+    }
+};
 
 }  // namespace lighting_fixture

@@ -2,6 +2,7 @@
 // what the general program draws: every effect, every kind of light, meshes
 // with and without diffuse, specular and normal maps, and the glass.
 #include <algorithm>
+#include <memory>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -27,47 +28,33 @@ constexpr int kSize = 192;
 
 struct FittedScene {
     TempDir folder;
-    Shader lighting, spotDepth, pointDepth;
-    LightingPrograms programs;
-    Model model;
-    unsigned int framebuffer = 0;
+    std::unique_ptr<FixtureGame> fixture;
+    Shader* lighting = nullptr;
+    LightingPrograms* programs = nullptr;
+    Model* model = nullptr;
 
     FittedScene() {
-        releaseLights();
         {
             InAssetsDir assets;
-            lighting = makeLightingShader("basicShader_vs.txt", "basicShader_fs.txt");
-            spotDepth = Shader("depth_vs.txt", "depth_fs.txt");
-            pointDepth = Shader("omni_depth_vs.txt", "omni_depth_fs.txt", "omni_depth_gs.txt", false);
-            programs.load("basicShader_vs.txt", "basicShader_fs.txt");
+            fixture = std::make_unique<FixtureGame>(folder.path);
         }
-        build(model, folder.path);
+        lighting = &fixture->game.lightingShader;
+        programs = &fixture->game.lightingPrograms;
+        model = &fixture->game.level;
         // The box gets every kind of map and shiny highlights.
-        MaterialColors& box = model.meshes[kBox].material;
-        box.diffuseTexture = box.specularTexture = box.normalTexture = model.meshes[kFloor].material.diffuseTexture;
+        MaterialColors& box = model->meshes[kBox].material;
+        box.diffuseTexture = box.specularTexture = box.normalTexture = model->meshes[kFloor].material.diffuseTexture;
         box.specular = glm::vec3(1.0f);
         box.shininess = 16;
-        glGenFramebuffers(1, &framebuffer);
-        glEnable(GL_DEPTH_TEST);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    }
-    ~FittedScene() {
-        programs.release();
-        releaseLights();
-        gameState = GameState();
     }
 
+    // The game's frame steps for the fixture, with the copies or with the
+    // general program alone (every mesh drawn whole in both).
     std::vector<unsigned char> render(bool fitted) {
-        glClearColor(0.05f, 0.05f, 0.05f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        renderShadowMaps(spotDepth, pointDepth, model, framebuffer);
-        int firstUnit = bindShadowMaps(lighting);
-        glViewport(0, 0, kSize, kSize);
-        uploadEffectSwitches(lighting);
-        model.drawScene(lighting, viewProjection(1.0f), kEye, glm::mat4(1.0f), firstUnit,
-                        ScenePassHelp{fitted ? &programs : nullptr, nullptr});
-        glFinish();
+        FrameContext frame = fixture->frame(kSize, kSize);
+        frame.parts.fittedCopies = fitted;
+        frame.parts.regions = false;
+        fixture->draw(frame);
         return readPixels(0, 0, kSize, kSize);
     }
 };
@@ -95,7 +82,7 @@ TEST(LightingPrograms, FittedCopiesDrawTheGeneralProgramsPicture) {
             addPointLight(kLightPosition + glm::vec3(i * 4, 0, 0), glm::vec3(0.1f), glm::vec3(0.8f), glm::vec3(1.0f));
         for (int i = 0; i < lights.spots; ++i)
             addSpotLight(kLightPosition, {0.2f, -1, 0}, glm::vec3(0.1f), glm::vec3(1.0f), glm::vec3(1.0f), 40, 55);
-        uploadLightUniforms(scene.lighting);
+        scene.fixture->uploadLights();
 
         // Plain, toon, silhouette, Sobel, blur.
         for (int effect = 0; effect < 5; ++effect) {
@@ -108,7 +95,7 @@ TEST(LightingPrograms, FittedCopiesDrawTheGeneralProgramsPicture) {
         }
         // Floor (checker), box (all maps) and glass are three kinds of mesh,
         // each fitted once per effect.
-        EXPECT_EQ(scene.programs.builtCount(), 15u) << lights.name;
+        EXPECT_EQ(scene.programs->builtCount(), 15u) << lights.name;
     }
 }
 
@@ -139,7 +126,7 @@ TEST(LightingPrograms, WithoutUsableCopiesTheGeneralProgramDrawsEverything) {
         SCOPED_TRACE(c.name);
         FittedScene scene;
         addPointLight(kLightPosition, glm::vec3(0.1f), glm::vec3(0.8f), glm::vec3(1.0f));
-        uploadLightUniforms(scene.lighting);
+        scene.fixture->uploadLights();
         glClearColor(0.05f, 0.05f, 0.05f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
         const std::vector<unsigned char> background = readPixels(0, 0, kSize, kSize);
@@ -147,7 +134,7 @@ TEST(LightingPrograms, WithoutUsableCopiesTheGeneralProgramDrawsEverything) {
         ASSERT_GT(differingPixels(general, background), static_cast<size_t>(kSize * kSize / 2)) << "the scene shows";
 
         testing::internal::CaptureStdout();
-        scene.programs.load(c.vertex.c_str(), c.fragment.c_str());
+        scene.programs->load(c.vertex.c_str(), c.fragment.c_str());
         const std::vector<unsigned char> fitted = scene.render(true);
         testing::internal::GetCapturedStdout();
         EXPECT_EQ(differingPixels(general, fitted), 0u);
@@ -194,7 +181,7 @@ void main() {
     glUniform2d(at(general.program, "fine"), 0.25, 1e-9);
     ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 
-    programs.beginPass(general);
+    programs.beginPass(LightingPass());
     const unsigned int copy = programs.use(general, false, false, false, false).program;
     ASSERT_NE(copy, general.program) << "a copy was built";
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
@@ -232,12 +219,12 @@ TEST(LightingPrograms, PreparedCopiesCoverEveryEffect) {
     ASSERT_TRUE(gl.ok());
     FittedScene scene;
     addPointLight(kLightPosition, glm::vec3(0.1f), glm::vec3(0.8f), glm::vec3(1.0f));
-    uploadLightUniforms(scene.lighting);
-    scene.model.prepareLightingPrograms(scene.programs, scene.lighting);
-    EXPECT_EQ(scene.programs.builtCount(), 15u) << "three kinds of mesh, five effects";
+    scene.fixture->uploadLights();
+    scene.model->prepareLightingPrograms(*scene.programs, *scene.lighting, frameStateOf(gameState).lighting);
+    EXPECT_EQ(scene.programs->builtCount(), 15u) << "three kinds of mesh, five effects";
     for (int effect = 0; effect < 5; ++effect) {
         setEffect(effect);
         scene.render(true);
     }
-    EXPECT_EQ(scene.programs.builtCount(), 15u);
+    EXPECT_EQ(scene.programs->builtCount(), 15u);
 }

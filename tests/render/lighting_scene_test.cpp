@@ -3,6 +3,7 @@
 // brightness overlay, each checked on pixels read back from the window.
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,49 +26,27 @@ namespace {
 constexpr int kWidth = 256;
 constexpr int kHeight = 256;
 
-// The fixture scene with the game's four programs and a frame drawn in the
-// frame loop's order: clear, shadow passes, bindings, viewport, switches,
-// scene pass, brightness quad.
+// The fixture scene with the game's programs, drawn by the game's frame
+// steps: shadow maps, clear, visibility, scene pass, brightness quad.
 struct LitScene {
-    Shader lighting, spotDepth, pointDepth, brightness;
-    Model model;
-    PostProcess post;
-    unsigned int framebuffer = 0;
+    std::unique_ptr<FixtureGame> fixture;
+    Shader& lighting;
+    Model& model;
 
-    explicit LitScene(const std::string& textureFolder = "") {
-        releaseLights();
+    explicit LitScene(const std::string& textureFolder = "")
+        : fixture(makeFixture(textureFolder)), lighting(fixture->game.lightingShader), model(fixture->game.level) {}
+
+    static std::unique_ptr<FixtureGame> makeFixture(const std::string& textureFolder) {
         testing::internal::CaptureStdout();
-        {
-            InAssetsDir assets;
-            lighting = makeLightingShader("basicShader_vs.txt", "basicShader_fs.txt");
-            spotDepth = Shader("depth_vs.txt", "depth_fs.txt");
-            pointDepth = Shader("omni_depth_vs.txt", "omni_depth_fs.txt", "omni_depth_gs.txt", false);
-            brightness = Shader("brightness_vs.txt", "brightness_fs.txt");
-        }
-        build(model, textureFolder);
+        InAssetsDir assets;
+        auto fixture = std::make_unique<FixtureGame>(textureFolder);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-        createQuad(post);
-        glGenFramebuffers(1, &framebuffer);
-        glEnable(GL_DEPTH_TEST);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    }
-    ~LitScene() {
-        releaseLights();
-        gameState = GameState();
+        return fixture;
     }
 
     void render() {
-        glClearColor(0.05f, 0.05f, 0.05f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        renderShadowMaps(spotDepth, pointDepth, model, framebuffer);
-        int firstUnit = bindShadowMaps(lighting);
-        glViewport(0, 0, kWidth, kHeight);
-        uploadEffectSwitches(lighting);
-        model.drawScene(lighting, viewProjection(static_cast<float>(kWidth) / kHeight), kEye, glm::mat4(1.0f),
-                        firstUnit);
-        drawBrightnessOverlay(post, brightness);
-        glFinish();
+        FrameContext frame = fixture->frame(kWidth, kHeight);
+        fixture->draw(frame);
     }
 
     // Mean grey level (0..255) of the 3 x 3 pixels where a world point shows.
@@ -243,7 +222,7 @@ TEST(LightingScene, EachEffectStateGivesItsOwnPicture) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "Toonshade activated \nSilhouette detection activated \nSobel shader activated \n"
               "Blur shader activated \nChanged back to normal \n");
-    uploadEffectSwitches(scene.lighting);
+    uploadEffectSwitches(scene.lighting, frameStateOf(gameState).lighting);
     switchUniforms(0);  // five presses: back to plain, all four at 0
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 

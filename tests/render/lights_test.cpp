@@ -327,7 +327,7 @@ TEST(ShadowMaps, BindingFollowsTheLayoutAndTheProgramValidates) {
     Model empty;
     unsigned int framebuffer = 0;
     glGenFramebuffers(1, &framebuffer);
-    renderShadowMaps(spotDepth, pointDepth, empty, framebuffer);
+    renderShadowMaps(spotDepth, pointDepth, empty, framebuffer, RasterState());
     EXPECT_EQ(bindShadowMaps(lighting), 4);
     EXPECT_EQ(uniformInt(lighting.program, "spotLightsDepthMaps[0]"), 0);
     EXPECT_EQ(boundOn(0, GL_TEXTURE_BINDING_2D), shadowMaps.spotDepthMaps[0]);

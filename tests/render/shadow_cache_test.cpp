@@ -71,30 +71,50 @@ TEST_F(ShadowCache, RenderedAgainExactlyWhenSomethingThatCastsChanges) {
     ASSERT_LT(game.level.meshes[transparent].material.opacity, 1.0f);
     Model& level = game.level;
 
+    // The rasteriser state as the game sets it, in GL and in the frame's record.
     struct Case {
         const char* change;
-        void (*apply)(Model&, size_t opaque, size_t transparent, bool on);
+        void (*apply)(Model&, RasterState&, size_t opaque, size_t transparent, bool on);
         bool renders;
     };
     const Case cases[] = {
-        {"an opaque mesh hidden", [](Model& m, size_t o, size_t, bool on) { m.meshes[o].visible = !on; }, true},
-        {"an opaque mesh displaced",
-         [](Model& m, size_t o, size_t, bool on) { displaceMesh(m.meshes[o], glm::vec3(0, on ? 1.0f : 0.0f, 0)); },
+        {"an opaque mesh hidden", [](Model& m, RasterState&, size_t o, size_t, bool on) { m.meshes[o].visible = !on; },
          true},
-        {"wireframe", [](Model&, size_t, size_t, bool on) { glPolygonMode(GL_FRONT_AND_BACK, on ? GL_LINE : GL_FILL); },
+        {"an opaque mesh displaced",
+         [](Model& m, RasterState&, size_t o, size_t, bool on) {
+             displaceMesh(m.meshes[o], glm::vec3(0, on ? 1.0f : 0.0f, 0));
+         },
+         true},
+        {"wireframe",
+         [](Model&, RasterState& r, size_t, size_t, bool on) {
+             glPolygonMode(GL_FRONT_AND_BACK, on ? GL_LINE : GL_FILL);
+             r.lines = on;
+         },
          true},
         {"back-face culling",
-         [](Model&, size_t, size_t, bool on) { on ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE); }, true},
-        {"a transparent mesh hidden", [](Model& m, size_t, size_t t, bool on) { m.meshes[t].visible = !on; }, false},
-        {"an opaque mesh culled for the view", [](Model& m, size_t o, size_t, bool on) { m.meshes[o].culled = on; },
-         false},
+         [](Model&, RasterState& r, size_t, size_t, bool on) {
+             on ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
+             r.faceCulling = on;
+         },
+         true},
+        {"front faces culled",
+         [](Model&, RasterState& r, size_t, size_t, bool on) {
+             glCullFace(on ? GL_FRONT : GL_BACK);
+             r.cullFront = on;
+         },
+         true},
+        {"a transparent mesh hidden",
+         [](Model& m, RasterState&, size_t, size_t t, bool on) { m.meshes[t].visible = !on; }, false},
+        {"an opaque mesh culled for the view",
+         [](Model& m, RasterState&, size_t o, size_t, bool on) { m.meshes[o].culled = on; }, false},
     };
     drawPicture();
+    RasterState raster;
     for (const Case& c : cases) {
         for (bool on : {true, false}) {
             const unsigned long before = shadowMaps.renderCount;
-            c.apply(level, opaque, transparent, on);
-            renderShadowMaps(game.spotDepthShader, game.pointDepthShader, level, game.shadowFramebuffer);
+            c.apply(level, raster, opaque, transparent, on);
+            renderShadowMaps(game.spotDepthShader, game.pointDepthShader, level, game.shadowFramebuffer, raster);
             EXPECT_EQ(shadowMaps.renderCount, before + (c.renders ? 1 : 0)) << c.change << (on ? "" : ", undone");
         }
     }

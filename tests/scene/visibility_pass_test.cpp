@@ -2,6 +2,7 @@
 // mesh numbers, and on the real level the lit picture drawn inside them
 // against the picture drawn whole.
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -70,21 +71,18 @@ protected:
 
     void SetUp() override {
         ASSERT_TRUE(context.ok());
-        releaseLights();
         {
             InAssetsDir assets;
-            lighting = makeLightingShader("basicShader_vs.txt", "basicShader_fs.txt");
-            spotDepth = Shader("depth_vs.txt", "depth_fs.txt");
-            pointDepth = Shader("omni_depth_vs.txt", "omni_depth_fs.txt", "omni_depth_gs.txt", false);
+            fixture = std::make_unique<lighting_fixture::FixtureGame>(folder.path, kSamples);
         }
-        lighting_fixture::build(model, folder.path);
+        Model& model = fixture->game.level;
         // Columns 60 and 130: x from .55 to .85 of the pixel, clear of its
         // centre at .5; the 4-sample pattern has samples at .625 and .875.
         model.meshes.push_back(screenBox("Strip", 60.55f, 60.85f, 20, 170, 20.0f, 0.0f));
         model.meshes.push_back(screenBox("FarBox", 130.55f, 130.85f, 120, 180, 150.0f, 0.5f));
         for (size_t i = kStrip; i < model.meshes.size(); ++i) model.meshes[i].finishMesh();
         addPointLight(lighting_fixture::kLightPosition, glm::vec3(0.1f), glm::vec3(0.8f), glm::vec3(1.0f));
-        uploadLightUniforms(lighting);
+        fixture->uploadLights();
 
         glGenFramebuffers(2, framebuffers);
         glGenRenderbuffers(3, renderbuffers);
@@ -98,16 +96,6 @@ protected:
         attach(framebuffers[0], renderbuffers[1], kSamples, GL_DEPTH_COMPONENT24, GL_DEPTH_ATTACHMENT);
         attach(framebuffers[1], renderbuffers[2], 0, GL_RGBA8, GL_COLOR_ATTACHMENT0);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glGenFramebuffers(1, &shadowFramebuffer);
-        glEnable(GL_DEPTH_TEST);
-        glEnable(GL_MULTISAMPLE);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    }
-    void TearDown() override {
-        visibility.release();
-        releaseLights();
-        gameState = GameState();
     }
 
     // A box whose front lies `distance` from the eye over the window pixels
@@ -139,23 +127,14 @@ protected:
         return Mesh(v, i, red, name, nullptr);
     }
 
-    // The picture with every mesh drawn whole, or each only in the regions
-    // measured with `samples` samples per pixel.
+    // The game's frame into the 4-sample picture, every mesh drawn whole or
+    // each only in the regions measured with `samples` samples per pixel.
     std::vector<unsigned char> picture(int samples) {
-        glClearColor(0.05f, 0.05f, 0.05f, 1.0f);
-        renderShadowMaps(spotDepth, pointDepth, model, shadowFramebuffer);
-        const int firstUnit = bindShadowMaps(lighting);
-        const glm::mat4 viewProjection = lighting_fixture::viewProjection(1.0f);
-        if (samples > 0) {
-            visibility.setSamples(samples);
-            visibility.measure(model, viewProjection, glm::mat4(1.0f), kSize, kSize, lighting_fixture::kEye);
-        }
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffers[0]);
-        glViewport(0, 0, kSize, kSize);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        uploadEffectSwitches(lighting);
-        model.drawScene(lighting, viewProjection, lighting_fixture::kEye, glm::mat4(1.0f), firstUnit,
-                        ScenePassHelp{nullptr, samples > 0 ? &visibility.regions() : nullptr});
+        FrameContext frame = fixture->frame(kSize, kSize);
+        frame.sceneFramebuffer = framebuffers[0];
+        frame.parts.regions = samples > 0;
+        if (samples > 0) fixture->game.visibility.setSamples(samples);
+        fixture->draw(frame);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffers[0]);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffers[1]);
         glBlitFramebuffer(0, 0, kSize, kSize, 0, 0, kSize, kSize, GL_COLOR_BUFFER_BIT, GL_NEAREST);
@@ -164,13 +143,12 @@ protected:
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         return pixels;
     }
+    const PixelRect& rectOf(unsigned mesh) const { return fixture->game.visibility.regions().rects[mesh]; }
 
     GlContext context{kSize, kSize};
     TempDir folder;
-    Shader lighting, spotDepth, pointDepth;
-    Model model;
-    VisibilityPass visibility;
-    unsigned framebuffers[2] = {}, renderbuffers[3] = {}, shadowFramebuffer = 0;
+    std::unique_ptr<lighting_fixture::FixtureGame> fixture;
+    unsigned framebuffers[2] = {}, renderbuffers[3] = {};
 };
 
 }  // namespace
@@ -181,15 +159,15 @@ TEST_F(ThinGeometry, ClippedPictureEqualsTheWholeOneAtEverySample) {
     // yet no pixel centre sees them.
     const std::vector<unsigned char> centresOnly = picture(1);
     for (unsigned mesh : {kStrip, kFarBox}) {
-        SCOPED_TRACE(model.meshes[mesh].name);
-        EXPECT_TRUE(visibility.regions().rects[mesh].empty()) << "a pixel centre sees it";
+        SCOPED_TRACE(mesh);
+        EXPECT_TRUE(rectOf(mesh).empty()) << "a pixel centre sees it";
     }
     ASSERT_GT(differingPixels(whole, centresOnly), 100u) << "the thin meshes do not show";
 
     const std::vector<unsigned char> clipped = picture(kSamples);
     for (unsigned mesh : {kStrip, kFarBox}) {
-        SCOPED_TRACE(model.meshes[mesh].name);
-        EXPECT_FALSE(visibility.regions().rects[mesh].empty());
+        SCOPED_TRACE(mesh);
+        EXPECT_FALSE(rectOf(mesh).empty());
     }
     EXPECT_EQ(differingPixels(whole, clipped), 0u);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
@@ -220,23 +198,23 @@ TEST_F(VisibilityPassOnTheLevel, ClippedSceneGivesThePictureOfTheWholeScene) {
         camera.forward = glm::normalize(view.direction);
         camera.locked = true;
 
-        // Measured as the game measures, closed meshes without their faces
-        // turned away from the eye.
-        game.visibility.measure(game.level, viewProjection(), glm::mat4(1.0f), kWidth, kHeight, camera.position,
-                                nearPlaneReach(gameState.fieldOfView, kWidth, kHeight));
+        // The game's frame with its regions (closed meshes measured without
+        // their faces turned away from the eye), and the same frame with
+        // every opaque mesh drawn whole.
+        FrameContext whole = frame();
+        whole.parts.regions = false;
+        const std::vector<unsigned char> wholePicture = drawPicture(whole);
+        const std::vector<unsigned char> clipped = drawPicture();
         EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
-        const std::vector<unsigned char> whole = drawPicture(ScenePassHelp{&game.lightingPrograms, nullptr});
-        const std::vector<unsigned char> clipped =
-            drawPicture(ScenePassHelp{&game.lightingPrograms, &game.visibility.regions()});
         ASSERT_TRUE(game.visibility.regions().measured);
         size_t hidden = 0;
         for (size_t i = 0; i < game.level.meshes.size(); ++i)
             hidden += game.level.meshes[i].material.opacity >= 1 && game.visibility.regions().rects[i].empty();
         EXPECT_GT(hidden, 0u) << "some opaque meshes are hidden";
 
-        const size_t differing = differingPixels(whole, clipped);
+        const size_t differing = differingPixels(wholePicture, clipped);
         std::printf("%s: %zu of %zu meshes opaque and hidden, %zu pixels differ, by at most %d\n", view.name, hidden,
-                    game.level.meshes.size(), differing, largestDifference(whole, clipped));
+                    game.level.meshes.size(), differing, largestDifference(wholePicture, clipped));
         EXPECT_EQ(differing, 0u);
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     }
@@ -244,11 +222,11 @@ TEST_F(VisibilityPassOnTheLevel, ClippedSceneGivesThePictureOfTheWholeScene) {
 
 // Lines and points are drawn whole: the pass measures filled triangles.
 TEST_F(VisibilityPassOnTheLevel, WireframeLeavesTheRegionsUnmeasured) {
-    glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
-    game.visibility.measure(game.level, viewProjection(), glm::mat4(1.0f), kWidth, kHeight);
+    RasterState wireframe;
+    wireframe.lines = true;
+    game.visibility.measure(game.level, viewProjection(), glm::mat4(1.0f), kWidth, kHeight, wireframe);
     EXPECT_FALSE(game.visibility.regions().measured);
-    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-    game.visibility.measure(game.level, viewProjection(), glm::mat4(1.0f), kWidth, kHeight);
+    game.visibility.measure(game.level, viewProjection(), glm::mat4(1.0f), kWidth, kHeight, RasterState());
     EXPECT_TRUE(game.visibility.regions().measured);
 }
 
@@ -295,23 +273,24 @@ TEST_F(VisibilityPassOnTheLevel, HiddenFacesLeftOutOnlyWhereTheyCannotShow) {
         // Inside the plinth its bottom z-fights with the floor under it, a
         // speckle that regions measured at pixel centres cannot follow at the
         // samples; those views are drawn without regions.
-        game.visibility.measure(game.level, viewProjection(), glm::mat4(1.0f), kWidth, kHeight, camera.position,
-                                reach);
-        const std::vector<unsigned char> hidden = drawPicture(
-            ScenePassHelp{&game.lightingPrograms, view.everyFace ? nullptr : &game.visibility.regions(), reach});
+        FrameContext drawn = frame();
+        ASSERT_EQ(drawn.view.nearReach, reach);
+        drawn.parts.regions = !view.everyFace;
+        const std::vector<unsigned char> hidden = drawPicture(drawn);
         EXPECT_FALSE(glIsEnabled(GL_CULL_FACE)) << "face culling is put back";
         std::vector<unsigned char> expected;
+        FrameContext reference = frame();
+        reference.parts.regions = false;
         if (view.everyFace) {
-            expected = drawPicture(ScenePassHelp{&game.lightingPrograms, nullptr});
+            reference.view.nearReach = -1;  // every face drawn
+            expected = drawPicture(reference);
         } else {
             // Culling from the scene pass on, as the shadow maps are drawn without.
-            renderShadowMaps(game.spotDepthShader, game.pointDepthShader, game.level, game.shadowFramebuffer);
-            const int firstUnit = bindShadowMaps(game.lightingShader);
-            glViewport(0, 0, kWidth, kHeight);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            drawShadowMaps(game, reference);
+            reference.state.raster.faceCulling = true;
             glEnable(GL_CULL_FACE);
-            game.level.drawScene(game.lightingShader, viewProjection(), camera.position, glm::mat4(1.0f), firstUnit,
-                                 ScenePassHelp{&game.lightingPrograms, nullptr});
+            clearScene(game, reference);
+            drawScenePass(game, reference);
             glDisable(GL_CULL_FACE);
             glFinish();
             expected = readPixels(0, 0, kWidth, kHeight);
@@ -324,8 +303,10 @@ TEST_F(VisibilityPassOnTheLevel, HiddenFacesLeftOutOnlyWhereTheyCannotShow) {
     // With the game's face culling on (F8), its state is left as it was.
     glEnable(GL_CULL_FACE);
     glCullFace(GL_FRONT);
-    game.visibility.measure(game.level, viewProjection(), glm::mat4(1.0f), kWidth, kHeight, camera.position, reach);
-    drawPicture(ScenePassHelp{&game.lightingPrograms, &game.visibility.regions(), reach});
+    FrameContext culled = frame();
+    culled.state.raster.faceCulling = true;
+    culled.state.raster.cullFront = true;
+    drawPicture(culled);
     GLint mode = 0;
     glGetIntegerv(GL_CULL_FACE_MODE, &mode);
     EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));

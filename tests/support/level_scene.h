@@ -30,10 +30,7 @@ protected:
         gameState.windowHeight = kHeight;
         physicsWorld.releasePhysics();
         physicsWorld.initPhysics();
-        glEnable(GL_DEPTH_TEST);
-        glEnable(GL_MULTISAMPLE);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        setInitialGlState();
         testing::internal::CaptureStdout();
         buildGameResources(game);
         testing::internal::GetCapturedStdout();
@@ -54,20 +51,22 @@ protected:
         return cameraProjection(gameState.fieldOfView, kWidth, kHeight) * camera.buildViewMatrix();
     }
 
-    // The frame's shadow and scene steps (no particles, whose sparks differ
-    // from frame to frame) from the camera; returns the picture.
-    std::vector<unsigned char> drawPicture(const ScenePassHelp& help = ScenePassHelp()) {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glClearColor(0.05f, 0.05f, 0.05f, 1.0f);
-        renderShadowMaps(game.spotDepthShader, game.pointDepthShader, game.level, game.shadowFramebuffer);
-        int firstUnit = bindShadowMaps(game.lightingShader);
-        glViewport(0, 0, kWidth, kHeight);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        game.level.drawScene(game.lightingShader, viewProjection(), camera.position, glm::mat4(1.0f), firstUnit,
-                             help);
+    // The game's frame from the camera as it stands, without the update, the
+    // sparks (they differ from frame to frame) and the HUD text.
+    FrameContext frame() const {
+        FrameContext frame = frameContextOf(gameState);
+        frame.view = playerView(gameState, camera);
+        frame.parts.update = frame.parts.fireworks = frame.parts.text = false;
+        return frame;
+    }
+
+    // Draws the frame with the game's steps; returns the picture.
+    std::vector<unsigned char> drawPicture(FrameContext frame) {
+        runFrameSteps(game, frame);
         glFinish();
         return readPixels(0, 0, kWidth, kHeight);
     }
+    std::vector<unsigned char> drawPicture() { return drawPicture(frame()); }
 
     GlContext context{kWidth, kHeight};
     InAssetsDir assets;  // the level, the shader files and the font

@@ -89,15 +89,15 @@ void expectAt(const Lit& lit, const Box& expected, const glm::vec3& color) {
 struct OverlayScene {
     GlContext gl{1000, 800};
     Shader textShader;
-    std::unique_ptr<TextRenderer> frameRate, help, messages;
+    OverlayText overlay;  // the game's three renderers
 
     OverlayScene() {
         if (!gl.ok()) return;
         InAssetsDir assets;
         textShader = Shader("text_vs.txt", "text_fs.txt");
-        frameRate = std::make_unique<TextRenderer>();
-        help = std::make_unique<TextRenderer>();
-        messages = std::make_unique<TextRenderer>();
+        overlay.frameRate = std::make_unique<TextRenderer>();
+        overlay.help = std::make_unique<TextRenderer>();
+        overlay.message = std::make_unique<TextRenderer>();
         glEnable(GL_DEPTH_TEST);
         glEnable(GL_BLEND);
     }
@@ -105,7 +105,7 @@ struct OverlayScene {
     std::vector<unsigned char> draw() {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        drawOverlay(textShader, *frameRate, *help, *messages);
+        drawOverlay(textShader, overlay);
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
         return readPixels(0, 0, 1000, 800);
     }
@@ -170,7 +170,7 @@ TEST_F(Overlay, FrameRateLineAtTheBottomLeftAndNothingElse) {
     ASSERT_TRUE(scene.gl.ok());
     std::vector<unsigned char> pixels = scene.draw();
     Lit lit = litIn(pixels, 0, 800);
-    expectAt(lit, expectedBox(*scene.frameRate, "60 FPS", 25.0f, 25.0f, 0.5f),
+    expectAt(lit, expectedBox(*scene.overlay.frameRate, "60 FPS", 25.0f, 25.0f, 0.5f),
              glm::vec3(0.5f, 0.8f, 0.2f));
     EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
 
@@ -192,11 +192,11 @@ TEST_F(Overlay, HelpScreenFirstAndLastLines) {
         float y = top - 50.0f * i;
         // Each line keeps to its own 50-pixel band: descenders to 12 below, capitals 36 above.
         Lit lit = litIn(pixels, static_cast<int>(y) - 13, static_cast<int>(y) + 37);
-        expectAt(lit, expectedBox(*scene.help, kHelpLines[i], x, y, 1.0f), glm::vec3(0.9f));
+        expectAt(lit, expectedBox(*scene.overlay.help, kHelpLines[i], x, y, 1.0f), glm::vec3(0.9f));
     }
     Box all = litIn(pixels, 0, 800).box;
-    EXPECT_NEAR(all.top, expectedBox(*scene.help, kHelpLines[0], x, top, 1.0f).top, 2.0f);
-    EXPECT_NEAR(all.bottom, expectedBox(*scene.help, kHelpLines[10], x, top - 500.0f, 1.0f).bottom, 2.0f);
+    EXPECT_NEAR(all.top, expectedBox(*scene.overlay.help, kHelpLines[0], x, top, 1.0f).top, 2.0f);
+    EXPECT_NEAR(all.bottom, expectedBox(*scene.overlay.help, kHelpLines[10], x, top - 500.0f, 1.0f).bottom, 2.0f);
 }
 
 TEST_F(Overlay, MessageLinesAtTheirPlaces) {
@@ -220,6 +220,6 @@ TEST_F(Overlay, MessageLinesAtTheirPlaces) {
         gameState.bannerMessage.clear();
         *c.field = c.text;
         Lit lit = litIn(scene.draw(), 0, 800);
-        expectAt(lit, expectedBox(*scene.messages, c.text, c.x, y, c.scale), c.color);
+        expectAt(lit, expectedBox(*scene.overlay.message, c.text, c.x, y, c.scale), c.color);
     }
 }

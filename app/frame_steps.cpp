@@ -1,0 +1,108 @@
+#include "app/frame_steps.h"
+
+#include <epoxy/gl.h>
+
+#include "app/frame_loop.h"
+#include "app/game_state.h"
+#include "app/overlay.h"
+#include "physics/physics_world.h"
+#include "render/camera.h"
+#include "render/math.h"
+#include "render/post_process.h"
+#include "render/shadow_maps.h"
+
+SceneView playerView(const GameState& state, Camera& camera) {
+    SceneView view;
+    view.eye = camera.position;
+    view.width = static_cast<int>(state.windowWidth);
+    view.height = static_cast<int>(state.windowHeight);
+    if (view.empty()) return view;
+    view.viewProjection =
+        cameraProjection(state.fieldOfView, state.windowWidth, state.windowHeight) * camera.buildViewMatrix();
+    view.nearReach = nearPlaneReach(state.fieldOfView, state.windowWidth, state.windowHeight);
+    return view;
+}
+
+FrameContext frameContextOf(const GameState& state) {
+    FrameContext frame;
+    frame.state = frameStateOf(state);
+    return frame;
+}
+
+void beginUpdate(GameResources&, FrameContext& frame) {
+    physicsWorld.beginStep();
+    if (gameState.noClip)
+        camera.moveNoClip(gameState.window);
+    else
+        camera.moveWalking(gameState.window);
+    frame.view = playerView(gameState, camera);
+}
+
+void drawShadowMaps(GameResources& game, FrameContext& frame) {
+    renderShadowMaps(game.spotDepthShader, game.pointDepthShader, game.level, game.shadowFramebuffer,
+                     frame.state.raster);
+    frame.firstUnit = bindShadowMaps(game.lightingShader);
+}
+
+void clearScene(GameResources&, FrameContext& frame) {
+    // Cleared once, after the shadow passes (which draw only into their own
+    // framebuffer): a clear before them would be overwritten unseen, and at
+    // 4x multisampling each clear costs a renderer without a GPU about 8 ms.
+    glBindFramebuffer(GL_FRAMEBUFFER, frame.sceneFramebuffer);
+    glViewport(0, 0, frame.view.width, frame.view.height);
+    glClearColor(0.05f, 0.05f, 0.05f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void drawFireworks(GameResources& game, FrameContext& frame) {
+    for (ParticleSystem& fireworks : game.fireworks) fireworks.drawParticles(frame.view.viewProjection, frame.view.eye);
+}
+
+void measureVisibleRegions(GameResources& game, FrameContext& frame) {
+    game.visibility.measure(game.level, frame.view.viewProjection, glm::mat4(1.0f), frame.view.width,
+                            frame.view.height, frame.state.raster, frame.view.eye, frame.view.nearReach);
+    glBindFramebuffer(GL_FRAMEBUFFER, frame.sceneFramebuffer);
+    frame.regions = &game.visibility.regions();
+}
+
+void drawScenePass(GameResources& game, FrameContext& frame) {
+    uploadEffectSwitches(game.lightingShader, frame.state.lighting);
+    ScenePassHelp help;
+    help.programs = frame.parts.fittedCopies ? &game.lightingPrograms : nullptr;
+    help.regions = frame.regions;
+    help.hiddenFaceReach = frame.view.nearReach;
+    help.frame = frame.state;
+    game.level.drawScene(game.lightingShader, frame.view.viewProjection, frame.view.eye, glm::mat4(1.0f),
+                         frame.firstUnit, help);
+}
+
+void drawOverlays(GameResources& game, FrameContext& frame) {
+    drawBrightnessOverlay(game.post, game.brightnessShader);
+    if (frame.parts.text) drawOverlay(game.textShader, game.overlay);
+}
+
+void finishUpdate(GameResources&, FrameContext&) { physicsWorld.endStep(); }
+
+const FrameStep kFrameSteps[8] = {
+    {"update", beginUpdate, false, &FrameParts::update},
+    {"shadow maps", drawShadowMaps, true, nullptr},
+    {"clear", clearScene, true, nullptr},
+    {"fireworks", drawFireworks, true, &FrameParts::fireworks},
+    {"visibility", measureVisibleRegions, true, &FrameParts::regions},
+    {"scene", drawScenePass, true, nullptr},
+    {"overlays", drawOverlays, true, nullptr},
+    {"physics wait", finishUpdate, false, &FrameParts::update},
+};
+
+void runFrameSteps(GameResources& game, FrameContext& frame, void (*observe)(const char*, bool, void*),
+                   void* data) {
+    for (const FrameStep& step : kFrameSteps) {
+        // A minimised window can have a 0 x 0 framebuffer: nothing to draw
+        // into, while the game goes on.
+        if (step.draws && frame.view.empty()) continue;
+        if (step.part != nullptr && !(frame.parts.*step.part)) continue;
+        if (observe != nullptr) observe(step.name, true, data);
+        step.run(game, frame);
+        if (observe != nullptr) observe(step.name, false, data);
+    }
+}
