@@ -104,6 +104,8 @@ void fitWindowToScreen(ConfigSettings& settings, int screenWidth, int screenHeig
     }
 }
 
+int windowRefreshRate(int refreshRate) { return refreshRate > 0 ? refreshRate : GLFW_DONT_CARE; }
+
 void applyConfigFile(GLFWwindow* window) {
     ConfigSettings settings;
     std::ifstream file;
@@ -126,8 +128,7 @@ void applyConfigFile(GLFWwindow* window) {
 
     // The window library refuses a non-positive size; leave the window alone
     // then rather than depend on that.
-    if (settings.width > 0 && settings.height > 0) {
-        int refresh = gameState.refreshRate > 0 ? gameState.refreshRate : GLFW_DONT_CARE;
-        glfwSetWindowMonitor(window, nullptr, 200, 200, settings.width, settings.height, refresh);
-    }
+    if (settings.width > 0 && settings.height > 0)
+        glfwSetWindowMonitor(window, nullptr, 200, 200, settings.width, settings.height,
+                             windowRefreshRate(gameState.refreshRate));
 }

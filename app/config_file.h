@@ -37,6 +37,11 @@ void readConfigLines(std::istream& in, ConfigSettings& settings);
 // screen's, with a note; a screen side of 0 or less leaves that side alone.
 void fitWindowToScreen(ConfigSettings& settings, int screenWidth, int screenHeight);
 
+// The frame-rate limit as the window library takes it for a window's
+// refresh rate (frames per second): the limit when it is positive, else
+// GLFW_DONT_CARE; the library refuses any other negative rate.
+int windowRefreshRate(int refreshRate);
+
 // Reads "config.txt" from the working folder, sets the frame-rate limit and
 // puts the window in windowed mode at (200, 200) with the size read, at
 // most the primary monitor's.

@@ -27,11 +27,22 @@ void scrollCallback(GLFWwindow*, double, double yOffset) { camera.applyScroll(yO
 
 namespace {
 
+// The size and the full-screen flag of the game follow what the window
+// became: the window library may refuse a change, and then nothing changed.
+void followWindow(GLFWwindow* window) {
+    int width = 0, height = 0;
+    glfwGetFramebufferSize(window, &width, &height);
+    gameState.windowWidth = static_cast<float>(width);
+    gameState.windowHeight = static_cast<float>(height);
+    gameState.fullscreen = glfwGetWindowMonitor(window) != nullptr;
+}
+
 void toggleFullscreen(GLFWwindow* window) {
+    const int refresh = windowRefreshRate(gameState.refreshRate);
     if (gameState.fullscreen) {
         glfwSetWindowMonitor(window, nullptr, 150, 200, static_cast<int>(gameState.windowWidth),
-                             static_cast<int>(gameState.windowHeight), gameState.refreshRate);
-        gameState.fullscreen = false;
+                             static_cast<int>(gameState.windowHeight), refresh);
+        followWindow(window);
         return;
     }
     GLFWmonitor* monitor = glfwGetPrimaryMonitor();
@@ -40,10 +51,8 @@ void toggleFullscreen(GLFWwindow* window) {
         std::cout << "No monitor to go full screen on" << std::endl;
         return;
     }
-    gameState.windowWidth = static_cast<float>(mode->width);
-    gameState.windowHeight = static_cast<float>(mode->height);
-    glfwSetWindowMonitor(window, monitor, 0, 0, mode->width, mode->height, gameState.refreshRate);
-    gameState.fullscreen = true;
+    glfwSetWindowMonitor(window, monitor, 0, 0, mode->width, mode->height, refresh);
+    followWindow(window);
 }
 
 void printBrightness() { std::cout << "Brightness: " << gameState.brightness << std::endl; }

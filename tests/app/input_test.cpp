@@ -72,6 +72,32 @@ TEST_F(InputTest, EscapeIsJudgedByItsStateForEveryEvent) {
     EXPECT_FALSE(gameState.fullscreen);
 }
 
+// F11 to the monitor and back at a capped, an uncapped (-1) and a negative
+// frame rate, from a small window: the window changes each time, and the
+// game's size and full-screen flag are the window's.
+TEST_F(InputTest, F11GoesFullScreenAndBackAtEveryFrameRate) {
+    const GLFWvidmode* mode = glfwGetVideoMode(glfwGetPrimaryMonitor());
+    ASSERT_NE(mode, nullptr);
+    for (int rate : {60, -1, -5}) {
+        SCOPED_TRACE(rate);
+        glfwSetWindowSize(gl.window, 320, 240);
+        gameState.windowWidth = 320;
+        gameState.windowHeight = 240;
+        gameState.refreshRate = rate;
+        for (bool full : {true, false}) {
+            handleKey(gl.window, GLFW_KEY_F11, GLFW_PRESS, false);
+            EXPECT_EQ(glfwGetWindowMonitor(gl.window) != nullptr, full);
+            EXPECT_EQ(gameState.fullscreen, full);
+            int width = 0, height = 0;
+            glfwGetFramebufferSize(gl.window, &width, &height);
+            EXPECT_EQ(width, mode->width);
+            EXPECT_EQ(height, mode->height);
+            EXPECT_EQ(gameState.windowWidth, static_cast<float>(width));
+            EXPECT_EQ(gameState.windowHeight, static_cast<float>(height));
+        }
+    }
+}
+
 TEST_F(InputTest, OtherKeyPressesGoToThePuzzles) {
     handleKey(gl.window, GLFW_KEY_5, GLFW_PRESS, false);
     handleKey(gl.window, GLFW_KEY_5, GLFW_RELEASE, false);
