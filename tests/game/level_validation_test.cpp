@@ -52,7 +52,7 @@ protected:
         delete importLog;
     }
     void SetUp() override {
-        if (!context->ok()) GTEST_SKIP() << "no GL context";
+        if (!context->ok()) return reportMissingGl();
         undoDisplacements();
         resetPuzzles();
         camera = Camera();
