@@ -1,13 +1,16 @@
 #include "scene/texture.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
-#include <fstream>
+#include <cstdint>
 #include <iostream>
-#include <iterator>
 
 #include <epoxy/gl.h>
+#include <fcntl.h>
 #include <stb_image.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 TextureRef::TextureRef(const std::string& fileName, const std::string& folder)
     : folder(folder), fileName(fileName) {
@@ -50,6 +53,82 @@ bool pngChunksFit(const unsigned char* bytes, size_t size) {
     return true;
 }
 
+// An opened file, closed when it goes out of scope.
+struct OpenFile {
+    int descriptor = -1;
+    ~OpenFile() {
+        if (descriptor >= 0) close(descriptor);
+    }
+};
+
+// Up to `count` bytes from `offset` on; fewer only at the end of the file or
+// on an error.
+size_t readAt(int descriptor, unsigned char* into, size_t count, off_t offset) {
+    size_t done = 0;
+    while (done < count) {
+        ssize_t got = pread(descriptor, into + done, count - done, offset + static_cast<off_t>(done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        done += static_cast<size_t>(got);
+    }
+    return done;
+}
+
+// The decoder's own header reader, fed from the file: it reads only the
+// bytes a header needs and skips the chunks between without reading them.
+struct HeaderSource {
+    int descriptor;
+    off_t position;
+    off_t size;
+};
+
+int readHeader(void* user, char* data, int count) {
+    HeaderSource& source = *static_cast<HeaderSource*>(user);
+    size_t got = readAt(source.descriptor, reinterpret_cast<unsigned char*>(data), static_cast<size_t>(count),
+                        source.position);
+    source.position = got > 0 ? source.position + static_cast<off_t>(got) : source.size;
+    return static_cast<int>(got);
+}
+
+void skipHeader(void* user, int count) {
+    HeaderSource& source = *static_cast<HeaderSource*>(user);
+    source.position = std::clamp<off_t>(source.position + count, 0, source.size);
+}
+
+int headerEnded(void* user) {
+    const HeaderSource& source = *static_cast<const HeaderSource*>(user);
+    return source.position >= source.size;
+}
+
+// The bytes of a texture file, read only when it can be a picture the
+// decoder accepts.  A material may name any path: a device such as
+// /dev/zero never ends, opening a FIFO waits for a writer, and a huge file
+// would be read whole only to be refused.
+bool readTextureFile(const std::string& path, std::vector<unsigned char>& bytes) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    // Something else may take the name between the check and the open:
+    // O_NONBLOCK keeps a FIFO's open from waiting (a regular file reads the
+    // same with it), and the opened file is checked again.
+    OpenFile file{open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
+    if (file.descriptor < 0 || fstat(file.descriptor, &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    if (info.st_size <= 0 || static_cast<uintmax_t>(info.st_size) > kMaxTextureFileBytes) return false;
+
+    // The header before the rest: the PNG or BMP signature, then the
+    // picture's size as the decoder reads it.
+    unsigned char signature[8];
+    if (!isPngOrBmp(signature, readAt(file.descriptor, signature, sizeof(signature), 0))) return false;
+    HeaderSource source{file.descriptor, 0, info.st_size};
+    const stbi_io_callbacks callbacks = {readHeader, skipHeader, headerEnded};
+    int width = 0, height = 0, channels = 0;
+    if (!stbi_info_from_callbacks(&callbacks, &source, &width, &height, &channels)) return false;
+    if (width <= 0 || height <= 0 || width > kMaxTextureSide || height > kMaxTextureSide) return false;
+
+    bytes.resize(static_cast<size_t>(info.st_size));
+    bytes.resize(readAt(file.descriptor, bytes.data(), bytes.size(), 0));  // shorter if it shrank meanwhile
+    return true;
+}
+
 }  // namespace
 
 bool decodeImageBytes(const unsigned char* bytes, size_t size, DecodedImage& image, int maxSide) {
@@ -83,11 +162,9 @@ unsigned int uploadTextureFile(const std::string& path, int& width, int& height,
     unsigned int id = 0;
     glGenTextures(1, &id);
 
-    std::ifstream file(path, std::ios::binary);
     std::vector<unsigned char> bytes;
-    if (file) bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     DecodedImage image;
-    if (!decodeImageBytes(bytes.data(), bytes.size(), image)) {
+    if (!readTextureFile(path, bytes) || !decodeImageBytes(bytes.data(), bytes.size(), image)) {
         std::cout << "Texture failed to load: " << path << std::endl;
         return id;
     }

@@ -29,6 +29,19 @@ int findOrLoadTexture(std::vector<TextureRef>& textures, const std::string& fold
 // before any pixel is decoded.
 constexpr int kMaxTextureSide = 8192;
 
+// Largest texture file read, in bytes.  The largest picture the decoder
+// accepts is a 16-bit RGBA PNG of kMaxTextureSide pixels a side: stored
+// without compression its data is one filter byte plus 8 bytes a pixel per
+// row, 8192 * 65537 bytes (512 MiB).  A BMP needs at most 4 bytes a pixel
+// (256 MiB).  On top: 1/64 for the framing of that data (stored deflate
+// blocks add 5 bytes per 65535, each PNG chunk 12 bytes: under 1/64 for
+// chunks of 1 KiB or more), and 16 MiB for headers, palette and metadata
+// chunks (colour profiles, text).  About 536 MiB in all; a larger file is
+// refused before it is read.
+constexpr size_t kMaxTextureFileBytes =
+    static_cast<size_t>(kMaxTextureSide) * (1 + static_cast<size_t>(kMaxTextureSide) * 8) / 64 * 65 +
+    (static_cast<size_t>(16) << 20);
+
 // Pixels of an image file decoded in memory, rows top first, tightly packed.
 struct DecodedImage {
     int width = 0;     // pixels
@@ -46,5 +59,8 @@ bool decodeImageBytes(const unsigned char* bytes, size_t size, DecodedImage& ima
 // Decodes an RGB or RGBA image file and uploads it with mipmaps, repeat
 // wrapping and trilinear filtering.  Always returns a fresh texture name; on
 // failure it prints "Texture failed to load: " or "Unsupported Texture format!"
-// with the path, and the name stays without an image.
+// with the path, and the name stays without an image.  Only a regular file
+// (after following links) of at most kMaxTextureFileBytes is read, and only
+// once its first bytes show a PNG or BMP within kMaxTextureSide; devices,
+// FIFOs and folders fail like a missing file, without blocking.
 unsigned int uploadTextureFile(const std::string& path, int& width, int& height, int& channels);

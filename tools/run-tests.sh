@@ -9,6 +9,8 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$(nproc)"
 
 # Each test makes its own GL context on the virtual display; llvmpipe
-# renders it.  Tests that drive the game binary share that display.
+# renders it.  Tests that drive the game binary share that display.  A test
+# without a context fails here: the developer's skip switch does not apply.
+unset NUBO_ALLOW_NO_GL
 xvfb-run -a -s "-screen 0 1280x1024x24" \
   ctest --test-dir build --output-on-failure "$@"

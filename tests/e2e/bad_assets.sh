@@ -67,6 +67,9 @@ run_case "a PNG that is not an image" "^Texture failed to load: .*floor_parquet.
 # The header of a real PNG patched to claim 1048576 x 1048576 pixels.
 printf '\x00\x10\x00\x00\x00\x10\x00\x00' | dd of="$WORK/$TEXTURE" bs=1 seek=16 conv=notrunc status=none
 run_case "a PNG claiming a huge size" "^Texture failed to load: .*floor_parquet.png$"
+# Opening a FIFO for reading waits for a writer: start-up must not.
+rm "$WORK/$TEXTURE" && mkfifo "$WORK/$TEXTURE"
+run_case "a texture that is a FIFO" "^Texture failed to load: .*floor_parquet.png$"
 head -c "$(( $(stat -c %s "$ASSETS/$LEVEL") / 2 ))" "$ASSETS/$LEVEL" > "$WORK/$LEVEL"
 run_case "the level cut in half" "^(ERROR::ASSIMP:: |LEVEL ERROR::MISSING )"
 # The first vertex of the level (the start hall's floor) beyond the float range.

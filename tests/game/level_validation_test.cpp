@@ -52,7 +52,7 @@ protected:
         delete importLog;
     }
     void SetUp() override {
-        if (!context->ok()) GTEST_SKIP() << "no GL context";
+        if (!context->ok()) return reportMissingGl();
         undoDisplacements();
         resetPuzzles();
         camera = Camera();
@@ -326,8 +326,9 @@ TEST_F(LevelValidation, EachStationOpensTheWayToTheNextAndNoFurther) {
 }
 
 TEST_F(LevelValidation, EachObstacleGroupAloneClosesItsWay) {
-    // With every other marked and door mesh gone, one group still cuts the
-    // level between the two points.
+    // With every marked and door mesh gone the way between the two points is
+    // open (so nothing else closes it); with one group back, that group alone
+    // cuts the level between them.
     struct Group {
         std::vector<std::string> names;
         glm::vec2 from, to;
@@ -342,14 +343,15 @@ TEST_F(LevelValidation, EachObstacleGroupAloneClosesItsWay) {
         {{"PHYSX_MOVE_6_BarrierNorthHall"}, {90, -5}, {90, -20}},
     };
     for (const Group& g : groups) {
-        for (uint32_t i : movableMeshes) level->meshes[i].moved = true;
-        for (uint32_t i : doorMeshes) level->meshes[i].moved = true;
+        for (const std::vector<uint32_t>* list : {&movableMeshes, &doorMeshes})
+            for (uint32_t i : *list) {
+                level->meshes[i].moved = true;
+                level->meshes[i].offset = glm::vec3(0, 0, 90);
+            }
+        EXPECT_TRUE(Reach(meshes(), 0.95f, g.from).reaches(g.to)) << g.names[0] << ": closed with every obstacle gone";
         for (Mesh& m : level->meshes)
             if (std::find(g.names.begin(), g.names.end(), m.name) != g.names.end()) m.moved = false;
-        for (uint32_t i : movableMeshes) level->meshes[i].offset = glm::vec3(0, 0, 90);
-        for (uint32_t i : doorMeshes) level->meshes[i].offset = glm::vec3(0, 0, 90);
-        Reach reach(meshes(), 0.95f, g.from);
-        EXPECT_FALSE(reach.reaches(g.to)) << g.names[0];
+        EXPECT_FALSE(Reach(meshes(), 0.95f, g.from).reaches(g.to)) << g.names[0];
         undoDisplacements();
     }
 }

@@ -37,7 +37,7 @@ const std::string kLevelFolder = "models/update/NewModel_without_PHYSX";
 class Playthrough : public testing::Test {
 protected:
     void SetUp() override {
-        if (!context.ok()) GTEST_SKIP() << "no GL context";
+        if (!context.ok()) return reportMissingGl();
         gameState = GameState();
         gameState.window = context.window;
         gameState.showFrameTime = false;

@@ -246,8 +246,41 @@ TEST_F(PuzzleStations, StationSixShowsItsCluesInTurnAndTheThirdStays) {
         EXPECT_FALSE(camera.locked);
         EXPECT_EQ(camera.position, eye);
     }
-    // Stations without clues ignore the key.
-    EXPECT_TRUE(puzzles.stations[1].clueViews.empty());
+}
+
+// While the station due is one without clues, C changes nothing, whatever
+// the eye looks at: not another station's clue, nor its own panel.
+TEST_F(PuzzleStations, StationsWithoutCluesIgnoreTheClueKey) {
+    std::vector<glm::vec3> targets;
+    for (const PuzzleStation& s : puzzles.stations)
+        for (const ClueView& clue : s.clueViews) targets.push_back(clue.point);
+    ASSERT_EQ(targets.size(), 5u);
+    for (size_t k : {1, 3, 4, 5}) {
+        resetPuzzles();
+        for (size_t earlier = 0; earlier < k; ++earlier) solve(earlier);
+        ASSERT_TRUE(puzzles.stations[k].clueViews.empty()) << "station " << k;
+        std::vector<glm::vec3> looks = targets;
+        looks.push_back(puzzles.stations[k].codeViewPoint + puzzles.stations[k].codeViewDirection);
+        for (glm::vec3 target : looks) {
+            SCOPED_TRACE("station " + std::to_string(k) + ", looking at (" + std::to_string(target.x) + ", " +
+                         std::to_string(target.z) + ")");
+            const glm::vec3 eye = target + glm::vec3(3.0f, 0.0f, 4.0f);
+            standAt(eye, target);
+            const glm::vec3 forward = camera.forward;
+            const PuzzleState before = puzzles;
+            press(GLFW_KEY_C);
+            EXPECT_FALSE(puzzles.clueViewActive);
+            EXPECT_FALSE(puzzles.codeViewActive);
+            EXPECT_FALSE(camera.locked);
+            EXPECT_EQ(camera.position, eye);
+            EXPECT_EQ(camera.forward, forward);
+            EXPECT_EQ(puzzles.savedEyePosition, before.savedEyePosition);
+            for (size_t j = 0; j < puzzles.stations.size(); ++j) {
+                EXPECT_EQ(puzzles.stations[j].nextClue, before.stations[j].nextClue) << "station " << j;
+                EXPECT_EQ(puzzles.stations[j].solved, before.stations[j].solved) << "station " << j;
+            }
+        }
+    }
 }
 
 TEST_F(PuzzleStations, EachSolvedStationDisplacesItsMeshesAndTheLastSetsTheBanner) {

@@ -33,21 +33,41 @@ TEST(PhysicsWorldSetup, InitPrintsSetupLineAndStartsCapsuleAtCameraStart) {
     EXPECT_EQ(GetCapturedStdout(), "");
 }
 
+// The same wall stands across the capsule's way from the start (x = -23)
+// in both worlds: cooked, it stops the capsule; without cooking, the capsule
+// walks straight through it.
 TEST(PhysicsWorldSetup, WithoutCookingNoMeshCollides) {
-    PhysicsWorld world;
-    world.toleranceScale.length = 0.0f;  // cooking cannot be made for this scale
-    CaptureStdout();
-    world.initPhysics();
-    std::string out = GetCapturedStdout();
-    EXPECT_NE(out.find("Cooking creation failed!PhysX setup complete.\n"), std::string::npos) << out;
-    EXPECT_EQ(world.cooking, nullptr);
+    struct Case {
+        const char* what;
+        float scaleLength;  // 0: cooking cannot be made for this scale
+        bool cooked;
+        double endX;
+    } cases[] = {
+        {"cooking", 1.0f, true, -20.0 - capsuleReach},
+        {"no cooking", 0.0f, false, -17.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PhysicsWorld world;
+        world.toleranceScale.length = c.scaleLength;
+        CaptureStdout();
+        world.initPhysics();
+        std::string out = GetCapturedStdout();
+        if (c.cooked) {
+            EXPECT_EQ(out, "PhysX setup complete.\n");
+        } else {
+            EXPECT_NE(out.find("Cooking creation failed!PhysX setup complete.\n"), std::string::npos) << out;
+        }
+        EXPECT_EQ(world.cooking != nullptr, c.cooked);
 
-    LevelActor* actor = world.createLevelActor();
-    MeshData wall = boxMesh({-20, 0, -10}, {-19, 30, 10});
-    EXPECT_EQ(world.addLevelMeshShape(actor, wall.vertices, wall.indices), nullptr);
-    world.moveCharacter(glm::vec3(6, 0, 0) * -1.0f, 0.1f);  // straight through x = -20
-    EXPECT_NEAR(world.characterPosition().x, -29.0f, 1e-4f);
-    world.releasePhysics();
+        LevelActor* actor = world.createLevelActor();
+        MeshData wall = boxMesh({-20, 0, -10}, {-19, 30, 10});
+        EXPECT_EQ(world.addLevelMeshShape(actor, wall.vertices, wall.indices) != nullptr, c.cooked);
+        ASSERT_EQ(world.characterPosition(), glm::vec3(-23.0f, 12.0f, 3.0f));
+        world.moveCharacter(glm::vec3(6, 0, 0), 0.1f);  // 6 units in +X, through x = -20 .. -19
+        EXPECT_NEAR(world.characterPosition().x, c.endX, 0.01);
+        world.releasePhysics();
+    }
 }
 
 TEST(PhysicsWorldSetup, CallsBeforeInitAndAfterReleaseDoNothing) {

@@ -1,17 +1,82 @@
 // Texture loading on the real driver: one record per file name, the failure
-// messages, and uploads that keep every row of the image in place.
+// messages, files that must not be read, and uploads that keep every row of
+// the image in place.
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <epoxy/gl.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "scene/texture.h"
 #include "support/gl_context.h"
 #include "tests/scene/scene_fixtures.h"
 
 using namespace scene_fixtures;
+
+namespace {
+
+// Bytes this process has read from files so far, as the kernel counts them.
+uint64_t bytesReadSoFar() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    uint64_t value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:") return value;
+    return 0;
+}
+
+// Opens the writing end of a FIFO once a reader waits on it, if the test is
+// still running after a few seconds: a loader stuck opening or reading the
+// FIFO then sees its end, and the test fails instead of hanging.
+class FifoRescue {
+public:
+    explicit FifoRescue(const std::string& fifo) : path(fifo), watcher([this] { watch(); }) {}
+    ~FifoRescue() {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            finished = true;
+        }
+        wake.notify_all();
+        watcher.join();
+    }
+    bool rescued() const { return didRescue; }
+
+private:
+    void watch() {
+        std::unique_lock<std::mutex> lock(mutex);
+        wake.wait_for(lock, std::chrono::seconds(5), [this] { return finished; });
+        while (!finished) {
+            int writer = open(path.c_str(), O_WRONLY | O_NONBLOCK);  // fails while nobody reads
+            if (writer >= 0) {
+                close(writer);
+                didRescue = true;
+                return;
+            }
+            wake.wait_for(lock, std::chrono::milliseconds(50), [this] { return finished; });
+        }
+    }
+
+    std::string path;
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool finished = false;
+    std::atomic<bool> didRescue{false};
+    std::thread watcher;
+};
+
+}  // namespace
 
 TEST(Texture, OneRecordPerDistinctFileName) {
     GlContext gl;
@@ -82,6 +147,73 @@ TEST(Texture, FailuresPrintTheirMessageOnceAndStillGiveAName) {
         glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
         EXPECT_EQ(width, 0) << c.name << " must stay without an image";
     }
+}
+
+// A material may name any path.  Whatever is there, only a regular file of a
+// picture's size is read, and only once its first bytes are a PNG or BMP
+// header within the side limit; everything else fails like a missing file,
+// after reading no more than a header and without waiting on a FIFO.
+TEST(Texture, OnlyFilesThatCanBePicturesAreReadAndNothingBlocks) {
+    GlContext gl;
+    ASSERT_TRUE(gl.ok());
+    ASSERT_GT(bytesReadSoFar(), 0u) << "the kernel's read count is needed";
+    TempDir dir;
+    ASSERT_TRUE(writeSolidPng(dir.file("picture.png"), 4, 4, 3, {200, 100, 50, 255}));
+    std::ifstream pictureFile(dir.file("picture.png"), std::ios::binary);
+    const std::string picture((std::istreambuf_iterator<char>(pictureFile)), std::istreambuf_iterator<char>());
+    ASSERT_GT(picture.size(), 24u);
+    std::string claimsHuge = picture;  // width and height in the header: 100000 each
+    for (size_t at : {16, 20}) claimsHuge.replace(at, 4, std::string("\0\x01\x86\xA0", 4));
+
+    // Sparse files: a start written, the rest a hole that costs no disk.
+    auto sparse = [&](const std::string& name, const std::string& start, uintmax_t size) {
+        dir.write(name, start);
+        std::filesystem::resize_file(dir.file(name), size);
+        return dir.file(name);
+    };
+    std::filesystem::create_directory(dir.file("folder.png"));
+    ASSERT_EQ(mkfifo(dir.file("fifo.png").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir.file("zero.png"));
+    std::filesystem::create_symlink("picture.png", dir.file("link.png"));
+
+    struct Case {
+        const char* what;
+        std::string path;
+        bool loads;
+    } cases[] = {
+        {"/dev/zero", "/dev/zero", false},
+        {"a link to /dev/zero", dir.file("zero.png"), false},
+        {"a FIFO", dir.file("fifo.png"), false},
+        {"a folder", dir.file("folder.png"), false},
+        {"6 GB starting with a picture", sparse("huge.png", picture, uintmax_t(6) << 30), false},
+        {"a picture padded to one byte over the limit",
+         sparse("over.png", picture, kMaxTextureFileBytes + 1), false},
+        {"at the limit, a header claiming 100000 x 100000", sparse("claims.png", claimsHuge, kMaxTextureFileBytes),
+         false},
+        {"at the limit, no header", sparse("zeros.png", "", kMaxTextureFileBytes), false},
+        {"a picture padded to 1 MiB", sparse("padded.png", picture, 1 << 20), true},
+        {"a link to a picture", dir.file("link.png"), true},
+    };
+    FifoRescue rescue(dir.file("fifo.png"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int width = 0, height = 0, channels = 0;
+        testing::internal::CaptureStdout();
+        const uint64_t readBefore = bytesReadSoFar();
+        unsigned int id = uploadTextureFile(c.path, width, height, channels);
+        const uint64_t read = bytesReadSoFar() - readBefore;
+        std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_NE(id, 0u);
+        if (c.loads) {
+            EXPECT_EQ(out, "");
+            EXPECT_EQ(width, 4);
+            EXPECT_EQ(channels, 3);
+        } else {
+            EXPECT_EQ(out, "Texture failed to load: " + c.path + "\n");
+            EXPECT_LT(read, 64u << 10) << "bytes read";
+        }
+    }
+    EXPECT_FALSE(rescue.rescued()) << "opening or reading the FIFO waited for a writer";
 }
 
 TEST(Texture, RgbaUploadHasMipmapsRepeatAndTrilinearFiltering) {

@@ -7,6 +7,7 @@
 
 #include <epoxy/gl.h>
 #include <GLFW/glfw3.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 GlContext::GlContext(int width, int height, bool visible) {
@@ -38,6 +39,13 @@ GlContext::GlContext(int width, int height, bool visible) {
 GlContext::~GlContext() {
     if (window) glfwDestroyWindow(window);
     glfwTerminate();
+}
+
+void reportMissingGl() {
+    const char* allow = std::getenv("NUBO_ALLOW_NO_GL");
+    if (allow && std::string(allow) == "1") GTEST_SKIP() << "no GL context (NUBO_ALLOW_NO_GL=1)";
+    FAIL() << "no GL context: no display, or no OpenGL 4.4 core context on it "
+              "(NUBO_ALLOW_NO_GL=1 skips instead)";
 }
 
 std::vector<unsigned char> readPixels(int x, int y, int width, int height) {

@@ -20,6 +20,12 @@ public:
     GLFWwindow* window = nullptr;
 };
 
+// For a fixture's SetUp when its context is missing: the test fails, so that
+// a broken display cannot turn the GL tests green.  Only a developer who
+// asks for it with NUBO_ALLOW_NO_GL=1 gets a skip instead.  Return from
+// SetUp right after it.
+void reportMissingGl();
+
 // RGBA pixels of the current read framebuffer, bottom row first.
 std::vector<unsigned char> readPixels(int x, int y, int width, int height);
 

@@ -23,7 +23,7 @@ protected:
     static constexpr int kWidth = 1000, kHeight = 800;
 
     void SetUp() override {
-        if (!context.ok()) GTEST_SKIP() << "no GL context";
+        if (!context.ok()) return reportMissingGl();
         gameState = GameState();
         gameState.window = context.window;
         gameState.windowWidth = kWidth;
