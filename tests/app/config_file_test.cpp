@@ -8,6 +8,7 @@
 #include "app/config_file.h"
 #include "app/game_state.h"
 #include "support/gl_context.h"
+#include "support/game_records.h"
 
 using namespace std::string_literals;
 
@@ -94,7 +95,7 @@ TEST(ConfigFile, ApplyingTheFile) {
     ASSERT_TRUE(gl.ok());
     TempDir dir;
     InAssetsDir inDir(dir.path);
-    gameState = GameState();
+    resetGameRecords();
 
     testing::internal::CaptureStdout();
     applyConfigFile(gl.window);  // no config.txt here
@@ -165,7 +166,7 @@ TEST(ConfigFile, HugeSizesGiveAWindowNoLargerThanTheScreen) {
     ASSERT_TRUE(gl.ok());
     TempDir dir;
     InAssetsDir inDir(dir.path);
-    gameState = GameState();
+    resetGameRecords();
     const GLFWvidmode* mode = glfwGetVideoMode(glfwGetPrimaryMonitor());
     ASSERT_NE(mode, nullptr);
 

@@ -15,6 +15,7 @@
 #include "physics/physics_world.h"
 #include "render/camera.h"
 #include "support/gl_context.h"
+#include "support/game_records.h"
 
 TEST(FrameLimiter, DecidesWhichPassesRender) {
     struct Pass {
@@ -113,11 +114,10 @@ class FrameLoop : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(gl.ok());
-        gameState = GameState();
+        resetGameRecords();
         gameState.window = gl.window;
         gameState.windowWidth = 200;
         gameState.windowHeight = 160;
-        camera = Camera();
         camera.buildViewMatrix();  // looking down -Z from (-23, 12, 3)
         physicsWorld.initPhysics();
         testing::internal::CaptureStdout();

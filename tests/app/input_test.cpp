@@ -11,6 +11,7 @@
 #include "app/input.h"
 #include "scene/model.h"
 #include "support/gl_context.h"
+#include "support/game_records.h"
 
 namespace {
 
@@ -21,12 +22,12 @@ class InputTest : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(gl.ok());
-        gameState = GameState();
+        resetGameRecords();
         gameState.window = gl.window;
         puzzleKeys.clear();
         puzzleKeyHandler = recordPuzzleKey;
     }
-    void TearDown() override { puzzleKeyHandler = nullptr; }
+    void TearDown() override { resetGameRecords(); }
     GlContext gl{320, 240};
 };
 

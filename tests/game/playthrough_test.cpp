@@ -27,6 +27,7 @@
 #include "render/math.h"
 #include "scene/model.h"
 #include "support/gl_context.h"
+#include "support/game_records.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ class Playthrough : public testing::Test {
 protected:
     void SetUp() override {
         if (!context.ok()) return reportMissingGl();
-        gameState = GameState();
+        resetGameRecords();
         gameState.window = context.window;
         gameState.showFrameTime = false;
         physicsWorld.releasePhysics();  // a fresh world: the capsule at the start
@@ -47,15 +48,11 @@ protected:
         glEnable(GL_BLEND);
         buildGameResources(game);  // the game's start-up: programs, level import, fireworks, text
         classifyLevelMeshes(game.level);
-        resetPuzzles();
-        camera = Camera();
     }
     void TearDown() override {
         if (!context.ok()) return;
         releaseGameResources(game);
-        gameState = GameState();
-        camera = Camera();
-        resetPuzzles();
+        resetGameRecords();
         physicsWorld.releasePhysics();
     }
 

@@ -13,6 +13,7 @@
 #include "physics/movable_meshes.h"
 #include "render/camera.h"
 #include "scene/model.h"
+#include "support/game_records.h"
 
 namespace {
 
@@ -25,20 +26,15 @@ Mesh namedMesh(const std::string& name) {
 class PuzzleStations : public testing::Test {
 protected:
     void SetUp() override {
+        resetGameRecords();
         // Meshes in the level's order: scenery, the nine marked meshes, the doors.
         for (const char* name : {"Floor_StartHall", "Panel_Station0"}) level.meshes.push_back(namedMesh(name));
         for (int k = 0; k < 9; ++k) level.meshes.push_back(namedMesh("PHYSX_MOVE_" + std::to_string(k) + "_Obstacle"));
         level.meshes.push_back(namedMesh("Cube.007"));
         level.meshes.push_back(namedMesh("Cube.018"));
         classifyLevelMeshes(level);
-        camera = Camera();
-        resetPuzzles();
     }
-    void TearDown() override {
-        gameState.level = nullptr;
-        resetPuzzles();
-        camera = Camera();
-    }
+    void TearDown() override { resetGameRecords(); }
 
     static void press(int key) { handlePuzzleKey(key); }
     static void type(const std::string& digits) {

@@ -14,16 +14,17 @@
 #include "particles/particle_system.h"
 #include "render/shader.h"
 #include "support/gl_context.h"
+#include "support/game_records.h"
 
 namespace {
 
 class Particles : public testing::Test {
 protected:
     void SetUp() override {
-        gameState = GameState();
+        resetGameRecords();
         gameState.deltaTime = 1.0f / 60;
     }
-    void TearDown() override { gameState = GameState(); }
+    void TearDown() override { resetGameRecords(); }
 };
 
 // The two shared programs, built as start-up builds them.

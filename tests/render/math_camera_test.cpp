@@ -8,12 +8,13 @@
 #include "app/game_state.h"
 #include "render/camera.h"
 #include "render/math.h"
+#include "support/game_records.h"
 
 namespace {
 
 class CameraTest : public testing::Test {
 protected:
-    void SetUp() override { gameState = GameState(); }
+    void SetUp() override { resetGameRecords(); }
     Camera cam;
 };
 

@@ -17,6 +17,7 @@
 #include "render/math.h"
 #include "render/shadow_maps.h"
 #include "support/gl_context.h"
+#include "support/game_records.h"
 
 class GameOnTheLevel : public testing::Test {
 protected:
@@ -24,7 +25,7 @@ protected:
 
     void SetUp() override {
         if (!context.ok()) return reportMissingGl();
-        gameState = GameState();
+        resetGameRecords();
         gameState.window = context.window;
         gameState.windowWidth = kWidth;
         gameState.windowHeight = kHeight;
@@ -34,16 +35,13 @@ protected:
         testing::internal::CaptureStdout();
         buildGameResources(game);
         testing::internal::GetCapturedStdout();
-        resetPuzzles();
     }
     void TearDown() override {
         if (!context.ok()) return;
         glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
         glDisable(GL_CULL_FACE);
         releaseGameResources(game);
-        gameState = GameState();
-        camera = Camera();
-        resetPuzzles();
+        resetGameRecords();
         physicsWorld.releasePhysics();
     }
 

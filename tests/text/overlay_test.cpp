@@ -12,14 +12,15 @@
 #include "render/shader.h"
 #include "support/gl_context.h"
 #include "text/text_renderer.h"
+#include "support/game_records.h"
 
 namespace {
 
 // Every test starts from the start-up state and leaves it so.
 class Overlay : public testing::Test {
 protected:
-    void SetUp() override { gameState = GameState(); }
-    void TearDown() override { gameState = GameState(); }
+    void SetUp() override { resetGameRecords(); }
+    void TearDown() override { resetGameRecords(); }
 };
 
 struct Box {

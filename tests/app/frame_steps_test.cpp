@@ -1,0 +1,85 @@
+// The frame's steps: run one by one as the frame benchmark runs them (each
+// observed, closed by glFinish) they give the game's own frame, pixel for
+// pixel; the parts a picture test leaves out are left out; an empty window
+// draws nothing.
+#include <string>
+#include <vector>
+
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+
+#include "app/frame_steps.h"
+#include "support/level_scene.h"
+
+namespace {
+
+struct StepLog {
+    std::vector<std::string> started, finished;
+};
+
+// What the benchmark does around each step, less the timer queries.
+void observeLikeTheBenchmark(const char* step, bool starting, void* data) {
+    StepLog& log = *static_cast<StepLog*>(data);
+    (starting ? log.started : log.finished).push_back(step);
+    if (!starting) glFinish();
+}
+
+}  // namespace
+
+using FrameSteps = GameOnTheLevel;
+
+TEST_F(FrameSteps, StepsRunAsTheBenchmarkRunsThemGiveTheGamesFrame) {
+    // The long hall, the fireworks behind the eye; no-clip and locked, so
+    // that the update leaves the eye where it is.
+    camera.position = glm::vec3(46, 12, -1.5f);
+    camera.forward = glm::vec3(1, 0, 0);
+    camera.locked = true;
+    gameState.noClip = true;
+    gameState.deltaTime = 1.0f / 60.0f;
+
+    renderFrame(game);
+    glFinish();
+    const std::vector<unsigned char> games = readPixels(0, 0, kWidth, kHeight);
+
+    StepLog log;
+    FrameContext frame = frameContextOf(gameState);
+    runFrameSteps(game, frame, observeLikeTheBenchmark, &log);
+    const std::vector<unsigned char> benchmarks = readPixels(0, 0, kWidth, kHeight);
+
+    std::vector<std::string> every;
+    for (const FrameStep& step : kFrameSteps) every.push_back(step.name);
+    EXPECT_EQ(log.started, every);
+    EXPECT_EQ(log.finished, every);
+    EXPECT_EQ(differingPixels(games, benchmarks), 0u);
+    EXPECT_GT(differingPixels(games, std::vector<unsigned char>(games.size(), 0)), games.size() / 8)
+        << "the frame shows the level";
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(FrameSteps, PartsLeftOutAndAnEmptyWindowSkipTheirSteps) {
+    struct Case {
+        const char* name;
+        void (*change)(FrameContext&);
+        std::vector<std::string> run;
+    } cases[] = {
+        {"the game's frame", [](FrameContext&) {},
+         {"update", "shadow maps", "clear", "fireworks", "visibility", "scene", "overlays", "physics wait"}},
+        {"a picture test's frame",
+         [](FrameContext& f) { f.parts.update = f.parts.fireworks = f.parts.regions = false; },
+         {"shadow maps", "clear", "scene", "overlays"}},
+        {"an empty window", [](FrameContext& f) { gameState.windowWidth = gameState.windowHeight = 0; (void)f; },
+         {"update", "physics wait"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gameState.windowWidth = kWidth;
+        gameState.windowHeight = kHeight;
+        FrameContext frame = frameContextOf(gameState);
+        frame.view = playerView(gameState, camera);
+        c.change(frame);
+        StepLog log;
+        runFrameSteps(game, frame, observeLikeTheBenchmark, &log);
+        EXPECT_EQ(log.started, c.run);
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}

@@ -1,0 +1,23 @@
+#include "support/game_records.h"
+
+#include "app/game_state.h"
+#include "app/input.h"
+#include "game/puzzle_stations.h"
+#include "physics/movable_meshes.h"
+#include "render/camera.h"
+#include "render/frustum_culler.h"
+#include "render/lights.h"
+#include "render/shadow_maps.h"
+
+void resetGameRecords() {
+    gameState = GameState();
+    camera = Camera();
+    frustumCuller = FrustumCuller();
+    resetPuzzles();
+    puzzleKeyHandler = nullptr;
+    movableMeshes.clear();
+    doorMeshes.clear();
+    pointLights.clear();
+    spotLights.clear();
+    shadowMaps = ShadowMaps();
+}
