@@ -9,6 +9,7 @@
 #include <GLFW/glfw3.h>
 
 #include "app/game_state.h"
+#include "app/quality_setting.h"
 
 bool configLineValue(const std::string& line, int& value) {
     size_t marker = line.find("= ");
@@ -52,6 +53,46 @@ void noteOneSideOnly(ConfigSettings& settings) {
                              ", the window stays as it is");
 }
 
+// The word after the first "= " of a line, without the blanks around it;
+// false when the line has no "= ".
+bool configLineWord(const std::string& line, std::string& word) {
+    const size_t marker = line.find("= ");
+    if (marker == std::string::npos) return false;
+    const size_t first = line.find_first_not_of(" \t", marker + 2);
+    const size_t last = line.find_last_not_of(" \t");
+    word = first == std::string::npos ? std::string() : line.substr(first, last - first + 1);
+    return true;
+}
+
+// The keys that came with the quality presets: "quality" and
+// "visibility_pass".
+void readQualityKeys(const std::string& line, ConfigSettings& settings) {
+    if (line.find("quality") != std::string::npos) {
+        std::string word;
+        Quality quality = Quality::Full;
+        if (!configLineWord(line, word))
+            settings.notes.push_back("CONFIG FILE: no \"= \" after quality, line ignored");
+        else if (!parseQuality(word, quality))
+            settings.notes.push_back("CONFIG FILE: quality \"" + word + "\" is not full, auto or fast, line ignored");
+        else {
+            settings.quality = quality;
+            settings.hasQuality = true;
+        }
+    }
+    if (line.find("visibility_pass") != std::string::npos) {
+        int value = 0;
+        if (!configLineValue(line, value))
+            settings.notes.push_back("CONFIG FILE: no \"= \" after visibility_pass, line ignored");
+        else if (value != 0 && value != 1)
+            settings.notes.push_back("CONFIG FILE: visibility_pass " + std::to_string(value) +
+                                     " is not 0 or 1, line ignored");
+        else {
+            settings.visibilityPass = value == 1;
+            settings.hasVisibilityPass = true;
+        }
+    }
+}
+
 }  // namespace
 
 void readConfigLines(std::istream& in, ConfigSettings& settings) {
@@ -82,9 +123,11 @@ void readConfigLines(std::istream& in, ConfigSettings& settings) {
                 settings.width = windowSide(key, value, settings.notes);
             }
         }
+        readQualityKeys(line, settings);
     }
     noteOneSideOnly(settings);
-    if (settings.width == 0 && settings.height == 0 && !settings.hasFps && settings.notes.empty())
+    if (settings.width == 0 && settings.height == 0 && !settings.hasFps && !settings.hasQuality &&
+        !settings.hasVisibilityPass && settings.notes.empty())
         settings.notes.push_back(
             "CONFIG FILE: no window_width, window_height or fps line, nothing changed");
 }
@@ -125,6 +168,8 @@ void applyConfigFile(GLFWwindow* window) {
     if (mode) fitWindowToScreen(settings, mode->width, mode->height);
     for (const std::string& note : settings.notes) std::cout << note << std::endl;
     if (settings.hasFps) gameState.refreshRate = settings.fps;
+    if (settings.hasQuality) setQuality(settings.quality);
+    if (settings.hasVisibilityPass) gameState.visibilityPass = settings.visibilityPass;
 
     // The window library refuses a non-positive size; leave the window alone
     // then rather than depend on that.

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "render/quality.h"
+
 struct GLFWwindow;
 
 // What one reading of the settings file asks for.  A dimension that no line
@@ -15,6 +17,10 @@ struct ConfigSettings {
     int height = 0;                  // pixels
     bool hasFps = false;             // some line set a usable frame-rate limit
     int fps = 0;                     // frames per second; negative = no cap
+    bool hasQuality = false;         // "quality = full", "auto" or "fast"
+    Quality quality = Quality::Full;
+    bool hasVisibilityPass = false;  // "visibility_pass = 1" or "0"
+    bool visibilityPass = true;
     std::vector<std::string> notes;  // console lines about lines that were ignored or adjusted
 };
 
@@ -27,7 +33,8 @@ constexpr int kMaxConfigWindowSide = 8192;
 bool configLineValue(const std::string& line, int& value);
 
 // Reads every line of the stream; each line is tested for "window_height",
-// "window_width" and "fps" in that order.  Notes name every line ignored or
+// "window_width" and "fps" in that order, then for "quality" (a word after
+// "= ") and "visibility_pass" (0 or 1).  Notes name every line ignored or
 // adjusted, a size that is not positive, a size for one side only and a
 // stream that sets nothing.  Throws what the stream throws on a read error;
 // lines read before it are in `settings`.

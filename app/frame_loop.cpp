@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <iostream>
+#include <string>
 #include <thread>
 
 #include <epoxy/gl.h>
@@ -12,6 +13,7 @@
 #include "app/game_state.h"
 #include "app/input.h"
 #include "app/overlay.h"
+#include "app/quality_setting.h"
 #include "game/puzzle_stations.h"
 #include "physics/movable_meshes.h"
 #include "physics/physics_world.h"
@@ -46,6 +48,7 @@ void renderFrame(GameResources& game) {
 }
 
 void runFrameLoop(GLFWwindow* window, GameResources& game, LoopDriver driver) {
+    Quality qualityBefore = gameState.quality;
     while (!glfwWindowShouldClose(window)) {
         glPolygonMode(GL_FRONT_AND_BACK, gameState.wireframe ? GL_LINE : GL_FILL);
         prepareCulling(game.level, camera.position, camera.forward, camera.up, camera.cullNear,
@@ -57,9 +60,21 @@ void runFrameLoop(GLFWwindow* window, GameResources& game, LoopDriver driver) {
             continue;
         }
 
+        const double started = gameState.lastFrameTime;
         renderFrame(game);
         glfwSwapBuffers(window);
+        if (gameState.quality == Quality::Auto) {
+            // The frame's own work, from the limiter letting it through to
+            // the picture handed over.
+            const double now = driver.now();
+            if (game.autoQuality.frameDrawn(now, now - started, gameState.refreshRate))
+                gameState.renderQuality = game.autoQuality.quality();
+        }
         driver.pollEvents();
+        if (gameState.quality != qualityBefore) {
+            game.autoQuality.reset();  // "auto" starts again at full
+            qualityBefore = gameState.quality;
+        }
     }
 }
 
@@ -79,7 +94,8 @@ void buildGameResources(GameResources& game, const char* levelPath) {
     // many samples as the window has.
     GLint windowSamples = 1;
     glGetIntegerv(GL_SAMPLES, &windowSamples);
-    game.visibility.setSamples(windowSamples);
+    game.windowSamples = windowSamples > 1 ? windowSamples : 1;
+    game.visibility.setSamples(game.windowSamples);
 
     createQuad(game.post);
     game.brightnessShader = Shader("brightness_vs.txt", "brightness_fs.txt");
@@ -118,6 +134,7 @@ void releaseGameResources(GameResources& game) {
     releaseLights();
     game.lightingPrograms.release();
     game.visibility.release();
+    game.sceneTarget.release();
     for (ParticleSystem& fireworks : game.fireworks) fireworks.release();
 }
 
@@ -131,7 +148,30 @@ void printGlfwError(int code, const char* description) {
 
 }  // namespace
 
-int runGame() {
+bool readCommandLine(int argc, char** argv, CommandLine& options) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string option = argv[i];
+        if (option == "--quality" && i + 1 < argc) {
+            const std::string name = argv[++i];
+            if (!parseQuality(name, options.quality)) {
+                std::cout << "Unknown quality \"" << name << "\": choose full, auto or fast" << std::endl;
+                return false;
+            }
+            options.qualityChosen = true;
+        } else {
+            std::cout << "Unknown option \"" << option << "\" (the game takes --quality full, auto or fast)"
+                      << std::endl;
+            return false;
+        }
+    }
+    return true;
+}
+
+int runGame(int argc, char** argv) {
+    CommandLine options;
+    // A mistyped option is said and left out: the game plays with what it understood.
+    readCommandLine(argc, argv, options);
+
     glfwSetErrorCallback(printGlfwError);
     if (!glfwInit()) {
         std::cout << "failed to initialize GLFW.\n";
@@ -140,7 +180,9 @@ int runGame() {
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 4);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 4);
     glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-    glfwWindowHint(GLFW_SAMPLES, 4);
+    // The scene is multisampled in its own offscreen picture (the quality
+    // presets); the window's samples would only cost a clear and a resolve.
+    glfwWindowHint(GLFW_SAMPLES, 0);
     glfwWindowHint(GLFW_REFRESH_RATE, gameState.refreshRate);
 
     GLFWwindow* window =
@@ -160,6 +202,12 @@ int runGame() {
     physicsWorld.initPhysics();
     std::printf("OpenGL %s, GLSL %s\n", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
                 reinterpret_cast<const char*>(glGetString(GL_SHADING_LANGUAGE_VERSION)));
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    gameState.visibilityPass = isSoftwareRenderer(renderer);
+    if (gameState.visibilityPass)
+        std::cout << "Software renderer (" << renderer << "): F9 or --quality auto gives a faster picture"
+                  << std::endl;
+    if (options.qualityChosen) setQuality(options.quality);
 
     glViewport(0, 0, static_cast<int>(gameState.windowWidth), static_cast<int>(gameState.windowHeight));
     setInitialGlState();

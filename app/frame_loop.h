@@ -9,6 +9,8 @@
 #include "particles/particle_system.h"
 #include "render/lighting_programs.h"
 #include "render/post_process.h"
+#include "render/quality.h"
+#include "render/scene_target.h"
 #include "render/shader.h"
 #include "scene/model.h"
 #include "scene/visibility_pass.h"
@@ -23,6 +25,9 @@ struct GameResources {
     Shader lightingShader;
     LightingPrograms lightingPrograms;  // its copies fitted to each kind of mesh
     VisibilityPass visibility;          // where each opaque mesh can be seen
+    SceneTarget sceneTarget;            // the offscreen picture of the 3D scene
+    DynamicResolution autoQuality;      // the render scale of the "auto" preset
+    int windowSamples = 1;              // the window's own samples per pixel
     Shader spotDepthShader;
     Shader pointDepthShader;
     Shader particleUpdateShader;
@@ -81,6 +86,17 @@ void buildGameResources(GameResources& game, const char* levelPath = kLevelPath)
 // buffers); call while the context still exists.
 void releaseGameResources(GameResources& game);
 
+// What the command line asks for: --quality full, auto or fast.
+struct CommandLine {
+    bool qualityChosen = false;
+    Quality quality = Quality::Full;
+};
+
+// Reads the arguments (argv[0] is the program).  False, with a console line
+// naming it, at an option or value it does not know; what was read before
+// stays in `options`.
+bool readCommandLine(int argc, char** argv, CommandLine& options);
+
 // The whole program: returns 0 after a normal shutdown and -1 when the
 // window or the GL context cannot be had.
-int runGame();
+int runGame(int argc = 0, char** argv = nullptr);

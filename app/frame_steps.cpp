@@ -11,11 +11,11 @@
 #include "render/post_process.h"
 #include "render/shadow_maps.h"
 
-SceneView playerView(const GameState& state, Camera& camera) {
+SceneView playerView(const GameState& state, Camera& camera, float scale) {
     SceneView view;
     view.eye = camera.position;
-    view.width = static_cast<int>(state.windowWidth);
-    view.height = static_cast<int>(state.windowHeight);
+    view.width = scaledSide(static_cast<int>(state.windowWidth), scale);
+    view.height = scaledSide(static_cast<int>(state.windowHeight), scale);
     if (view.empty()) return view;
     view.viewProjection =
         cameraProjection(state.fieldOfView, state.windowWidth, state.windowHeight) * camera.buildViewMatrix();
@@ -26,6 +26,10 @@ SceneView playerView(const GameState& state, Camera& camera) {
 FrameContext frameContextOf(const GameState& state) {
     FrameContext frame;
     frame.state = frameStateOf(state);
+    frame.quality = state.renderQuality;
+    frame.windowWidth = static_cast<int>(state.windowWidth);
+    frame.windowHeight = static_cast<int>(state.windowHeight);
+    frame.parts.regions = state.visibilityPass;
     return frame;
 }
 
@@ -35,7 +39,7 @@ void beginUpdate(GameResources&, FrameContext& frame) {
         camera.moveNoClip(gameState.window);
     else
         camera.moveWalking(gameState.window);
-    frame.view = playerView(gameState, camera);
+    frame.view = playerView(gameState, camera, frame.parts.offscreen ? frame.quality.scale : 1.0f);
 }
 
 void drawShadowMaps(GameResources& game, FrameContext& frame) {
@@ -44,7 +48,20 @@ void drawShadowMaps(GameResources& game, FrameContext& frame) {
     frame.firstUnit = bindShadowMaps(game.lightingShader);
 }
 
-void clearScene(GameResources&, FrameContext& frame) {
+void clearScene(GameResources& game, FrameContext& frame) {
+    if (frame.parts.offscreen) {
+        if (game.sceneTarget.prepare(frame.view.width, frame.view.height, frame.quality.samples)) {
+            frame.sceneFramebuffer = game.sceneTarget.framebuffer();
+            frame.sceneSamples = game.sceneTarget.samples();
+        } else {
+            // No offscreen picture to be had: straight into the window.
+            frame.parts.offscreen = false;
+            frame.sceneFramebuffer = 0;
+            frame.sceneSamples = 0;
+            frame.view.width = frame.windowWidth;
+            frame.view.height = frame.windowHeight;
+        }
+    }
     // Cleared once, after the shadow passes (which draw only into their own
     // framebuffer): a clear before them would be overwritten unseen, and at
     // 4x multisampling each clear costs a renderer without a GPU about 8 ms.
@@ -59,6 +76,7 @@ void drawFireworks(GameResources& game, FrameContext& frame) {
 }
 
 void measureVisibleRegions(GameResources& game, FrameContext& frame) {
+    if (frame.sceneSamples > 0) game.visibility.setSamples(frame.sceneSamples);
     game.visibility.measure(game.level, frame.view.viewProjection, glm::mat4(1.0f), frame.view.width,
                             frame.view.height, frame.state.raster, frame.view.eye, frame.view.nearReach);
     glBindFramebuffer(GL_FRAMEBUFFER, frame.sceneFramebuffer);
@@ -76,20 +94,28 @@ void drawScenePass(GameResources& game, FrameContext& frame) {
                          frame.firstUnit, help);
 }
 
+void presentScene(GameResources& game, FrameContext& frame) {
+    game.sceneTarget.present(frame.windowWidth, frame.windowHeight);
+}
+
 void drawOverlays(GameResources& game, FrameContext& frame) {
+    // Over a presented scene the window has no depth of its own to test.
+    if (frame.parts.offscreen) glDisable(GL_DEPTH_TEST);
     drawBrightnessOverlay(game.post, game.brightnessShader);
     if (frame.parts.text) drawOverlay(game.textShader, game.overlay);
+    if (frame.parts.offscreen) glEnable(GL_DEPTH_TEST);
 }
 
 void finishUpdate(GameResources&, FrameContext&) { physicsWorld.endStep(); }
 
-const FrameStep kFrameSteps[8] = {
+const FrameStep kFrameSteps[9] = {
     {"update", beginUpdate, false, &FrameParts::update},
     {"shadow maps", drawShadowMaps, true, nullptr},
     {"clear", clearScene, true, nullptr},
     {"fireworks", drawFireworks, true, &FrameParts::fireworks},
     {"visibility", measureVisibleRegions, true, &FrameParts::regions},
     {"scene", drawScenePass, true, nullptr},
+    {"present", presentScene, true, &FrameParts::offscreen},
     {"overlays", drawOverlays, true, nullptr},
     {"physics wait", finishUpdate, false, &FrameParts::update},
 };

@@ -11,6 +11,7 @@
 #include <glm/glm.hpp>
 
 #include "render/frame_state.h"
+#include "render/quality.h"
 
 struct GameResources;
 struct GameState;
@@ -27,10 +28,10 @@ struct SceneView {
     bool empty() const { return width <= 0 || height <= 0; }
 };
 
-// The player's view: the camera at the window's size and field of view.
-// An empty window gives an empty view (no projection of a 0/0 aspect).
-// Brings the camera's facing and view matrix up to date.
-SceneView playerView(const GameState& state, Camera& camera);
+// The player's view: the camera at the window's size times `scale` and the
+// field of view.  An empty window gives an empty view (no projection of a
+// 0/0 aspect).  Brings the camera's facing and view matrix up to date.
+SceneView playerView(const GameState& state, Camera& camera, float scale = 1.0f);
 
 // Parts of the frame that can be left out.  The game draws them all; the
 // picture tests and benchmarks leave out what changes from frame to frame
@@ -41,6 +42,10 @@ struct FrameParts {
     bool regions = true;       // the visibility pass; without it every opaque mesh is drawn whole
     bool fittedCopies = true;  // the lighting program's copies; without them the general program draws
     bool text = true;          // the HUD text (the brightness quad is always drawn)
+    // The scene is drawn into the offscreen target at the render scale and
+    // then presented in the window; without it, straight into
+    // sceneFramebuffer at the window's size.
+    bool offscreen = true;
 };
 
 // What the steps of one frame share.
@@ -48,12 +53,16 @@ struct FrameContext {
     FrameState state;  // toggles, effect switches, lights in use
     SceneView view;    // set by the update step, after the eye moved
     FrameParts parts;
+    RenderQuality quality;              // the scene's scale and samples this frame
+    int windowWidth = 0, windowHeight = 0;  // the window's framebuffer, pixels
     unsigned int sceneFramebuffer = 0;  // what the scene is drawn into; 0: the window
+    int sceneSamples = 0;               // its samples per pixel; 0: as the visibility pass was told
     int firstUnit = 0;  // first texture unit left after the shadow maps
     const VisibleRegions* regions = nullptr;  // measured this frame; null: every mesh whole
 };
 
-// The frame's context from the game state (the view follows in the update).
+// The frame's context from the game state: its toggles, quality, window size
+// and whether the visibility pass runs (the view follows in the update).
 FrameContext frameContextOf(const GameState& state);
 
 // Update: starts the fixed physics step (it runs on its worker thread while
@@ -67,8 +76,9 @@ void beginUpdate(GameResources& game, FrameContext& frame);
 // current, the maps on units 0 .. firstUnit - 1 and the last of them active.
 void drawShadowMaps(GameResources& game, FrameContext& frame);
 
-// Clear: binds the scene's framebuffer, sets the viewport to the view's size
-// and clears colour and depth to the frame's background.
+// Clear: makes the offscreen target ready (at the view's size, with the
+// frame's samples), binds the scene's framebuffer, sets the viewport to the
+// view's size and clears colour and depth to the frame's background.
 void clearScene(GameResources& game, FrameContext& frame);
 
 // Fireworks: the three particle systems, advanced by deltaTime and drawn.
@@ -86,6 +96,10 @@ void measureVisibleRegions(GameResources& game, FrameContext& frame);
 // function (source alpha, one minus source alpha) and unit firstUnit active.
 void drawScenePass(GameResources& game, FrameContext& frame);
 
+// Present: resolves and scales the offscreen scene into the window.  Leaves
+// the window's framebuffer bound and the viewport at its size.
+void presentScene(GameResources& game, FrameContext& frame);
+
 // Overlays: the brightness quad and the HUD text, at the window's size.
 // Leaves the text program current.
 void drawOverlays(GameResources& game, FrameContext& frame);
@@ -101,7 +115,7 @@ struct FrameStep {
     bool draws;
     bool FrameParts::*part;
 };
-extern const FrameStep kFrameSteps[8];
+extern const FrameStep kFrameSteps[9];
 
 // Runs every step of the frame in order: the drawing steps only when the
 // view is not empty, each part only when frame.parts has it.  `observe`, when given, is called with each step's

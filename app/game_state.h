@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "render/quality.h"
+
 struct GLFWwindow;
 class Model;
 
@@ -36,6 +38,12 @@ struct GameState {
     std::string bannerMessage;     // second overlay message line; the puzzles write it
 
     Model* level = nullptr;        // the imported level; set after the import
+
+    Quality quality = Quality::Full;  // F9, "quality" in config.txt, --quality
+    RenderQuality renderQuality;      // what the scene is drawn with now ("auto" moves it)
+    // Measure where each mesh shows before the lit pass: it pays on a
+    // renderer without a GPU; a GPU would wait for the read-back each frame.
+    bool visibilityPass = true;
 };
 
 // The one instance.  Written by the frame loop, the input callbacks, the

@@ -8,6 +8,7 @@
 
 #include "app/config_file.h"
 #include "app/game_state.h"
+#include "app/quality_setting.h"
 #include "render/camera.h"
 #include "render/post_process.h"
 #include "scene/model.h"
@@ -89,6 +90,7 @@ void handleKey(GLFWwindow* window, int key, int action, bool escapeHeld) {
         if (gameState.level) gameState.level->useBsp = !gameState.level->useBsp;
         break;
     case GLFW_KEY_Q: gameState.noClip = !gameState.noClip; break;
+    case GLFW_KEY_F9: setQuality(nextQuality(gameState.quality)); break;
     default:
         if (puzzleKeyHandler) puzzleKeyHandler(key);
         break;

@@ -1,3 +1,3 @@
 #include "app/frame_loop.h"
 
-int main() { return runGame(); }
+int main(int argc, char** argv) { return runGame(argc, argv); }

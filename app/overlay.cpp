@@ -22,6 +22,10 @@ const char* const kHelpLines[11] = {
     "B - BSP ON/OFF ",
 };
 
+const char* const kMoreHelpLines[1] = {
+    "F9 - Quality: full, auto, fast ",
+};
+
 namespace {
 
 // Sets the next line of lines (count of them in use so far), reusing an
@@ -53,6 +57,9 @@ void overlayLines(const GameState& state, std::vector<OverlayLine>& lines) {
         float top = static_cast<float>(static_cast<double>(state.windowHeight) / 1.4);
         for (int i = 0; i < 11; ++i)
             setLine(lines, count, OverlayFont::Help, kHelpLines[i], x, top - 50.0f * i, 1.0f,
+                    glm::vec3(0.9f, 0.9f, 0.9f));
+        for (int i = 0; i < 1; ++i)
+            setLine(lines, count, OverlayFont::Help, kMoreHelpLines[i], x, top - 50.0f * (11 + i), 1.0f,
                     glm::vec3(0.9f, 0.9f, 0.9f));
     }
     float messageY = static_cast<float>(static_cast<double>(state.windowHeight) / 1.5);

@@ -29,6 +29,9 @@ struct OverlayLine {
 
 // The eleven help lines, in screen order from the top; several end in a blank.
 extern const char* const kHelpLines[11];
+// The help screen's lines for keys added since, drawn under the eleven in
+// the same font and spacing.
+extern const char* const kMoreHelpLines[1];
 
 // Every line the overlay draws for this state, in drawing order.  The two
 // message lines are always listed, even when empty (they then draw nothing).

@@ -150,8 +150,8 @@ void main() { gl_FragDepth = length(FragPos.xyz - lightPos) / far_plane; }
         FrameContext frame = frameContextOf(gameState);
         frame.view.viewProjection = lighting_fixture::viewProjection(static_cast<float>(kWidth) / kHeight);
         frame.view.eye = lighting_fixture::kEye;
-        frame.view.width = kWidth;
-        frame.view.height = kHeight;
+        frame.view.width = frame.windowWidth = kWidth;
+        frame.view.height = frame.windowHeight = kHeight;
         frame.view.nearReach = nearPlaneReach(60.0f, kWidth, kHeight);
         frame.parts.update = frame.parts.fireworks = frame.parts.text = false;
         return frame;

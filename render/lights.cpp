@@ -122,6 +122,7 @@ void uploadLightUniforms(const Shader& lightingShader) {
         s.setFloat(lightUniformName("spotLights", i, "quadratic"), light.quadratic);
     }
     s.setFloat("far_plane", kShadowFarPlane);
+    s.setFloat("shadowMapSize", static_cast<float>(shadowMaps.mapSize));
     assignIdleSamplers(s);
 }
 

@@ -71,8 +71,8 @@ void addSpotLight(const glm::vec3& position, const glm::vec3& direction, const g
 // and before the lighting program is built.
 void setupLights();
 
-// Sets every light uniform and "far_plane" of the lighting program (made
-// current).  Also points the program's sampler slots that no light or
+// Sets every light uniform, "far_plane" and "shadowMapSize" of the lighting
+// program (made current).  Also points the program's sampler slots that no light or
 // material will use at units where their texture type cannot clash with the
 // shadow maps.  Call once, right after the program is built.
 void uploadLightUniforms(const Shader& lightingShader);

@@ -140,13 +140,14 @@ void casterRecords(const Model& model, std::vector<CasterRecord>& records) {
 // The texels of one point light's map that the changed casters can touch.
 TexelRect changedRect(const FaceMatrices& faces, const std::vector<CasterRecord>& before,
                       const std::vector<CasterRecord>& now) {
-    TexelRect rect{kShadowMapSize, kShadowMapSize, 0, 0};
+    const int size = shadowMaps.mapSize;
+    TexelRect rect{size, size, 0, 0};
     for (size_t i = 0; i < now.size(); ++i) {
         if (before[i] == now[i]) continue;
         for (const CasterRecord* r : {&before[i], &now[i]}) {
             if (!r->casts) continue;
             const glm::vec3 shift = r->moved ? r->offset : glm::vec3(0.0f);
-            addBoxToFaceRect(faces, r->boundsMin + shift, r->boundsMax + shift, rect);
+            addBoxToFaceRect(faces, r->boundsMin + shift, r->boundsMax + shift, size, rect);
         }
     }
     return rect;
@@ -165,8 +166,9 @@ void invalidateShadowMaps() {
     shadowMaps.castersFrom.clear();
 }
 
-void addBoxToFaceRect(const FaceMatrices& faces, const glm::vec3& boxMin, const glm::vec3& boxMax, TexelRect& rect) {
-    const TexelRect whole{0, 0, kShadowMapSize, kShadowMapSize};
+void addBoxToFaceRect(const FaceMatrices& faces, const glm::vec3& boxMin, const glm::vec3& boxMax, int mapSize,
+                      TexelRect& rect) {
+    const TexelRect whole{0, 0, mapSize, mapSize};
     for (const glm::mat4& face : faces) {
         glm::vec4 corners[8];
         for (int c = 0; c < 8; ++c) {
@@ -201,11 +203,11 @@ void addBoxToFaceRect(const FaceMatrices& faces, const glm::vec3& boxMin, const 
         if (!behind) {
             // The projected corners bound the projected box; two texels of
             // margin cover the rasteriser's rounding and wide lines.
-            auto texel = [](float ndc) { return (glm::clamp(ndc, -1.0f, 1.0f) + 1.0f) * 0.5f * kShadowMapSize; };
+            auto texel = [mapSize](float ndc) { return (glm::clamp(ndc, -1.0f, 1.0f) + 1.0f) * 0.5f * mapSize; };
             faceRect.x0 = std::max(0, static_cast<int>(std::floor(texel(minX))) - 2);
             faceRect.y0 = std::max(0, static_cast<int>(std::floor(texel(minY))) - 2);
-            faceRect.x1 = std::min(kShadowMapSize, static_cast<int>(std::ceil(texel(maxX))) + 2);
-            faceRect.y1 = std::min(kShadowMapSize, static_cast<int>(std::ceil(texel(maxY))) + 2);
+            faceRect.x1 = std::min(mapSize, static_cast<int>(std::ceil(texel(maxX))) + 2);
+            faceRect.y1 = std::min(mapSize, static_cast<int>(std::ceil(texel(maxY))) + 2);
         }
         if (rect.empty()) {
             rect = faceRect;
@@ -218,29 +220,52 @@ void addBoxToFaceRect(const FaceMatrices& faces, const glm::vec3& boxMin, const 
     }
 }
 
-void createPointShadow(const glm::vec3& position) {
+namespace {
+
+unsigned int makePointMap(int size) {
     GLuint cube = 0;
     glGenTextures(1, &cube);
     glBindTexture(GL_TEXTURE_CUBE_MAP, cube);
     for (GLenum face = 0; face < 6; ++face)
-        glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, 0, GL_DEPTH_COMPONENT, kShadowMapSize, kShadowMapSize,
-                     0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+        glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, 0, GL_DEPTH_COMPONENT, size, size, 0, GL_DEPTH_COMPONENT,
+                     GL_FLOAT, nullptr);
     setDepthTextureParameters(GL_TEXTURE_CUBE_MAP);
-    shadowMaps.pointDepthCubemaps.push_back(cube);
     glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
     glBindTexture(GL_TEXTURE_2D, 0);
-    shadowMaps.pointFaceMatrices.push_back(pointFaceMatricesAt(position));
+    return cube;
 }
 
-void createSpotShadow() {
+unsigned int makeSpotMap(int size) {
     GLuint map = 0;
     glGenTextures(1, &map);
     glBindTexture(GL_TEXTURE_2D, map);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT,
-                 GL_FLOAT, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
     setDepthTextureParameters(GL_TEXTURE_2D);
-    shadowMaps.spotDepthMaps.push_back(map);
     glBindTexture(GL_TEXTURE_2D, 0);
+    return map;
+}
+
+}  // namespace
+
+void createPointShadow(const glm::vec3& position) {
+    shadowMaps.pointDepthCubemaps.push_back(makePointMap(shadowMaps.mapSize));
+    shadowMaps.pointFaceMatrices.push_back(pointFaceMatricesAt(position));
+}
+
+void createSpotShadow() { shadowMaps.spotDepthMaps.push_back(makeSpotMap(shadowMaps.mapSize)); }
+
+void resizeShadowMaps(int size) {
+    if (size == shadowMaps.mapSize) return;
+    shadowMaps.mapSize = size;
+    for (unsigned int& cube : shadowMaps.pointDepthCubemaps) {
+        glDeleteTextures(1, &cube);
+        cube = makePointMap(size);
+    }
+    for (unsigned int& map : shadowMaps.spotDepthMaps) {
+        glDeleteTextures(1, &map);
+        map = makeSpotMap(size);
+    }
+    invalidateShadowMaps();
 }
 
 void drawDepthForSpot(const Model& level, const Shader& program, const glm::mat4& lightSpaceMatrix,
@@ -279,7 +304,7 @@ void renderShadowMaps(const Shader& spotDepthShader, const Shader& pointDepthSha
                            shadowMaps.castersFrom.size() == shadowMaps.casterScratch.size();
     if (sameSetUp && shadowMaps.casterScratch == shadowMaps.castersFrom) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+        glViewport(0, 0, shadowMaps.mapSize, shadowMaps.mapSize);
         return;
     }
     ++shadowMaps.renderCount;
@@ -287,7 +312,7 @@ void renderShadowMaps(const Shader& spotDepthShader, const Shader& pointDepthSha
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
     glDrawBuffer(GL_NONE);
     glReadBuffer(GL_NONE);
-    glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+    glViewport(0, 0, shadowMaps.mapSize, shadowMaps.mapSize);
 
     // Only casters moved, appeared or went: a door opening touches a small
     // part of each cube map, and redrawing everything there (and nowhere
@@ -352,6 +377,7 @@ int bindShadowMaps(const Shader& lightingShader) {
 }
 
 void setShadowSamplers(const Shader& lightingShader) {
+    lightingShader.setFloat("shadowMapSize", static_cast<float>(shadowMaps.mapSize));
     for (const ShadowBinding& binding : shadowMaps.bindings) {
         lightingShader.setInt(binding.sampler, binding.unit);
         if (binding.cube || binding.light >= spotLights.size()) continue;

@@ -23,7 +23,7 @@ class Model;
 class Shader;
 struct SpotLight;
 
-constexpr int kShadowMapSize = 2048;        // texels, each cube face and each spot map
+constexpr int kShadowMapSize = 2048;        // texels, each cube face and each spot map, in the full picture
 constexpr float kPointShadowNear = 1.0f;    // world units
 constexpr float kSpotShadowNear = 0.5f;     // world units
 
@@ -58,7 +58,9 @@ struct TexelRect {
 // that a world box can cover in any of the six faces, with a margin of two
 // texels; a face the box cannot reach adds nothing, a box reaching behind a
 // face's eye adds the whole map.
-void addBoxToFaceRect(const FaceMatrices& faces, const glm::vec3& boxMin, const glm::vec3& boxMax, TexelRect& rect);
+// mapSize: the maps' side in texels.
+void addBoxToFaceRect(const FaceMatrices& faces, const glm::vec3& boxMin, const glm::vec3& boxMax, int mapSize,
+                      TexelRect& rect);
 
 // One sampler of the lighting program that bindShadowMaps sets.
 struct ShadowBinding {
@@ -69,6 +71,7 @@ struct ShadowBinding {
 };
 
 struct ShadowMaps {
+    int mapSize = kShadowMapSize;                  // texels, the side of every map made from now on
     std::vector<unsigned int> pointDepthCubemaps;  // i-th belongs to pointLights[i]
     std::vector<FaceMatrices> pointFaceMatrices;   // i-th group belongs to pointLights[i]
     std::vector<unsigned int> spotDepthMaps;       // i-th belongs to spotLights[i]
@@ -106,8 +109,13 @@ glm::mat4 spotLightSpaceMatrix(const SpotLight& light);
 
 // Creates a point light's cube map and face matrices and appends both.
 void createPointShadow(const glm::vec3& position);
-// Creates a spot light's 2048 x 2048 depth texture and appends it.
+// Creates a spot light's depth texture (mapSize square) and appends it.
 void createSpotShadow();
+
+// Makes every light's maps `size` texels square (the quality presets): the
+// old textures are deleted, so only the maps in use take memory, and the
+// next renderShadowMaps draws them all.
+void resizeShadowMaps(int size);
 
 // Renders every shadow map of the current lights from the model's opaque,
 // visible meshes (moved ones at their offset).  The maps are kept from the

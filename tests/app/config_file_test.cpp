@@ -81,6 +81,40 @@ TEST(ConfigFile, ReadingLines) {
     }
 }
 
+TEST(ConfigFile, QualityLines) {
+    struct Case {
+        std::string text;
+        bool hasQuality;
+        Quality quality;
+        bool hasVisibilityPass, visibilityPass;
+        size_t notes;
+    } cases[] = {
+        {"quality = fast\n", true, Quality::Fast, false, true, 0},
+        {"quality = auto  \r\n", true, Quality::Auto, false, true, 0},  // blanks around the word
+        {"quality = fast\nquality = full\n", true, Quality::Full, false, true, 0},  // later line wins
+        {"quality = FAST\n", false, Quality::Full, false, true, 1},
+        {"quality = \n", false, Quality::Full, false, true, 1},
+        {"quality=fast\n", false, Quality::Full, false, true, 1},
+        {"visibility_pass = 0\n", false, Quality::Full, true, false, 0},
+        {"visibility_pass = 1\nquality = fast\n", true, Quality::Fast, true, true, 0},
+        {"visibility_pass = 2\n", false, Quality::Full, false, true, 1},
+        {"visibility_pass = off\n", false, Quality::Full, true, false, 0},  // reads as 0, like the other numbers
+    };
+    for (const Case& c : cases) {
+        ConfigSettings settings;
+        std::istringstream in(c.text);
+        readConfigLines(in, settings);
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(settings.hasQuality, c.hasQuality);
+        EXPECT_EQ(settings.quality, c.quality);
+        EXPECT_EQ(settings.hasVisibilityPass, c.hasVisibilityPass);
+        EXPECT_EQ(settings.visibilityPass, c.visibilityPass);
+        EXPECT_EQ(settings.notes.size(), c.notes);
+        EXPECT_EQ(settings.width, 0);
+        EXPECT_FALSE(settings.hasFps);
+    }
+}
+
 TEST(ConfigFile, VeryLongLineIsReadWhole) {
     std::string line = "fps = 75" + std::string(100000, ' ') + "\nwindow_width = 1024\n";
     ConfigSettings settings;

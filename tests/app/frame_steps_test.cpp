@@ -63,10 +63,13 @@ TEST_F(FrameSteps, PartsLeftOutAndAnEmptyWindowSkipTheirSteps) {
         std::vector<std::string> run;
     } cases[] = {
         {"the game's frame", [](FrameContext&) {},
-         {"update", "shadow maps", "clear", "fireworks", "visibility", "scene", "overlays", "physics wait"}},
+         {"update", "shadow maps", "clear", "fireworks", "visibility", "scene", "present", "overlays",
+          "physics wait"}},
         {"a picture test's frame",
          [](FrameContext& f) { f.parts.update = f.parts.fireworks = f.parts.regions = false; },
-         {"shadow maps", "clear", "scene", "overlays"}},
+         {"shadow maps", "clear", "scene", "present", "overlays"}},
+        {"straight into the window", [](FrameContext& f) { f.parts.offscreen = false; },
+         {"update", "shadow maps", "clear", "fireworks", "visibility", "scene", "overlays", "physics wait"}},
         {"an empty window", [](FrameContext& f) { gameState.windowWidth = gameState.windowHeight = 0; (void)f; },
          {"update", "physics wait"}},
     };

@@ -155,6 +155,8 @@ struct FixtureGame {
         frame.view.eye = kEye;
         frame.view.width = width;
         frame.view.height = height;
+        frame.windowWidth = width;
+        frame.windowHeight = height;
         frame.view.nearReach = nearPlaneReach(60.0f, static_cast<float>(width), static_cast<float>(height));
         frame.parts.update = frame.parts.fireworks = frame.parts.text = false;
         return frame;

@@ -137,7 +137,7 @@ TEST(ShadowRect, CoversWhatABoxCanReachAndNothingElse) {
     };
     for (const Case& c : cases) {
         TexelRect rect{kShadowMapSize, kShadowMapSize, 0, 0};
-        addBoxToFaceRect(faces, c.min, c.max, rect);
+        addBoxToFaceRect(faces, c.min, c.max, kShadowMapSize, rect);
         EXPECT_EQ(rect.empty(), c.empty) << c.box;
         if (c.empty) continue;
         const bool whole = rect.x0 == 0 && rect.y0 == 0 && rect.x1 == kShadowMapSize && rect.y1 == kShadowMapSize;

@@ -131,6 +131,7 @@ protected:
     // each only in the regions measured with `samples` samples per pixel.
     std::vector<unsigned char> picture(int samples) {
         FrameContext frame = fixture->frame(kSize, kSize);
+        frame.parts.offscreen = false;
         frame.sceneFramebuffer = framebuffers[0];
         frame.parts.regions = samples > 0;
         if (samples > 0) fixture->game.visibility.setSamples(samples);
@@ -273,14 +274,17 @@ TEST_F(VisibilityPassOnTheLevel, HiddenFacesLeftOutOnlyWhereTheyCannotShow) {
         // Inside the plinth its bottom z-fights with the floor under it, a
         // speckle that regions measured at pixel centres cannot follow at the
         // samples; those views are drawn without regions.
+        // Both pictures straight into the window, with its one sample.
         FrameContext drawn = frame();
         ASSERT_EQ(drawn.view.nearReach, reach);
         drawn.parts.regions = !view.everyFace;
+        drawn.parts.offscreen = false;
         const std::vector<unsigned char> hidden = drawPicture(drawn);
         EXPECT_FALSE(glIsEnabled(GL_CULL_FACE)) << "face culling is put back";
         std::vector<unsigned char> expected;
         FrameContext reference = frame();
         reference.parts.regions = false;
+        reference.parts.offscreen = false;
         if (view.everyFace) {
             reference.view.nearReach = -1;  // every face drawn
             expected = drawPicture(reference);

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-GlContext::GlContext(int width, int height, bool visible) {
+GlContext::GlContext(int width, int height, bool visible, int samples) {
     // Opening the X display now and then fails for a moment under load
     // ("Resource temporarily unavailable"); try a few times.
     bool initialised = false;
@@ -24,6 +24,7 @@ GlContext::GlContext(int width, int height, bool visible) {
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 4);
     glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
     glfwWindowHint(GLFW_VISIBLE, visible ? GLFW_TRUE : GLFW_FALSE);
+    glfwWindowHint(GLFW_SAMPLES, samples);
     for (int attempt = 0; attempt < 5 && !window; ++attempt)
         window = glfwCreateWindow(width, height, "nubo-test", nullptr, nullptr);
     if (!window) return;

@@ -11,7 +11,8 @@ struct GLFWwindow;
 // 4.x core context could be had.
 class GlContext {
 public:
-    explicit GlContext(int width = 1000, int height = 800, bool visible = false);
+    // samples: of the window's own framebuffer (0: one per pixel).
+    explicit GlContext(int width = 1000, int height = 800, bool visible = false, int samples = 0);
     ~GlContext();
     GlContext(const GlContext&) = delete;
     GlContext& operator=(const GlContext&) = delete;

@@ -18,13 +18,16 @@
 #include "render/shadow_maps.h"
 #include "support/gl_context.h"
 #include "support/game_records.h"
+#include "app/frame_steps.h"
 
-class GameOnTheLevel : public testing::Test {
-protected:
+// The game started on the real level in a window of its own, 1000 x 800
+// with `samples` per pixel of the window's framebuffer (0: one); stopped
+// when it goes.  Tests that need two windows make two, one after the other.
+struct LevelGame {
     static constexpr int kWidth = 1000, kHeight = 800;
 
-    void SetUp() override {
-        if (!context.ok()) return reportMissingGl();
+    explicit LevelGame(int samples = 0) : context(kWidth, kHeight, false, samples) {
+        if (!context.ok()) return;
         resetGameRecords();
         gameState.window = context.window;
         gameState.windowWidth = kWidth;
@@ -36,7 +39,7 @@ protected:
         buildGameResources(game);
         testing::internal::GetCapturedStdout();
     }
-    void TearDown() override {
+    ~LevelGame() {
         if (!context.ok()) return;
         glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
         glDisable(GL_CULL_FACE);
@@ -44,31 +47,56 @@ protected:
         resetGameRecords();
         physicsWorld.releasePhysics();
     }
-
-    glm::mat4 viewProjection() const {
-        return cameraProjection(gameState.fieldOfView, kWidth, kHeight) * camera.buildViewMatrix();
-    }
+    LevelGame(const LevelGame&) = delete;
+    LevelGame& operator=(const LevelGame&) = delete;
 
     // The game's frame from the camera as it stands, without the update, the
     // sparks (they differ from frame to frame) and the HUD text.
     FrameContext frame() const {
         FrameContext frame = frameContextOf(gameState);
-        frame.view = playerView(gameState, camera);
+        frame.view = playerView(gameState, camera, frame.quality.scale);
         frame.parts.update = frame.parts.fireworks = frame.parts.text = false;
         return frame;
     }
 
-    // Draws the frame with the game's steps; returns the picture.
+    // Draws the frame with the game's steps; returns the window's picture.
     std::vector<unsigned char> drawPicture(FrameContext frame) {
         runFrameSteps(game, frame);
         glFinish();
         return readPixels(0, 0, kWidth, kHeight);
     }
-    std::vector<unsigned char> drawPicture() { return drawPicture(frame()); }
 
-    GlContext context{kWidth, kHeight};
+    GlContext context;
     InAssetsDir assets;  // the level, the shader files and the font
     GameResources game;
+};
+
+// The camera placed at a point looking along a direction, locked there.
+inline void lookFrom(const glm::vec3& position, const glm::vec3& direction) {
+    camera = Camera();
+    camera.position = position;
+    camera.forward = glm::normalize(direction);
+    camera.locked = true;
+}
+
+class GameOnTheLevel : public testing::Test {
+protected:
+    static constexpr int kWidth = LevelGame::kWidth, kHeight = LevelGame::kHeight;
+
+    void SetUp() override {
+        if (!context.ok()) return reportMissingGl();
+    }
+
+    glm::mat4 viewProjection() const {
+        return cameraProjection(gameState.fieldOfView, kWidth, kHeight) * camera.buildViewMatrix();
+    }
+    FrameContext frame() const { return level.frame(); }
+    std::vector<unsigned char> drawPicture(FrameContext frame) { return level.drawPicture(frame); }
+    std::vector<unsigned char> drawPicture() { return drawPicture(frame()); }
+
+    LevelGame level;
+    GlContext& context = level.context;
+    GameResources& game = level.game;
 };
 
 // Pixels (RGBA) whose colour differs in any channel.

@@ -144,7 +144,7 @@ TEST_F(Overlay, HelpScreenLinesAndPlaces) {
     gameState.showHelp = true;
     gameState.showFrameTime = false;
     std::vector<OverlayLine> lines = overlayLines(gameState);
-    ASSERT_EQ(lines.size(), 13u);
+    ASSERT_EQ(lines.size(), 14u);
     const char* texts[11] = {
         "Help: ", "F1 - Help ", "F2 - Frame Time on/off ", "F3 - Wire Frame on/off ",
         "F4 - apply config.txt ", "F5 - Rotate  effects: shadows, toon shader, silhouette detection",
@@ -160,6 +160,10 @@ TEST_F(Overlay, HelpScreenLinesAndPlaces) {
     }
     EXPECT_NEAR(lines[0].y, 571.43f, 0.01f);
     EXPECT_NEAR(lines[10].y, 71.43f, 0.01f);
+    // Keys added since follow in the same font and spacing.
+    EXPECT_EQ(lines[11].text, "F9 - Quality: full, auto, fast ");
+    EXPECT_EQ(lines[11].font, OverlayFont::Help);
+    EXPECT_NEAR(lines[11].y, 21.43f, 0.01f);
 
     // A short window pushes the last baseline below the bottom edge; nothing moves up.
     gameState.windowHeight = 600;
@@ -197,7 +201,7 @@ TEST_F(Overlay, HelpScreenFirstAndLastLines) {
     }
     Box all = litIn(pixels, 0, 800).box;
     EXPECT_NEAR(all.top, expectedBox(*scene.overlay.help, kHelpLines[0], x, top, 1.0f).top, 2.0f);
-    EXPECT_NEAR(all.bottom, expectedBox(*scene.overlay.help, kHelpLines[10], x, top - 500.0f, 1.0f).bottom, 2.0f);
+    EXPECT_NEAR(all.bottom, expectedBox(*scene.overlay.help, kMoreHelpLines[0], x, top - 550.0f, 1.0f).bottom, 2.0f);
 }
 
 TEST_F(Overlay, MessageLinesAtTheirPlaces) {

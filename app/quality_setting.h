@@ -1,0 +1,15 @@
+// Choosing the picture quality while the game runs (F9, the settings file,
+// the command line): the preset, the scene's render scale and samples, and
+// the shadow maps' size.
+#pragma once
+
+#include "render/quality.h"
+
+// Makes `quality` the game's: what the scene is drawn with from the next
+// frame, and shadow maps of its size (made anew when the size changes; needs
+// the GL context when lights exist).  Prints the preset's console line.
+void setQuality(Quality quality);
+
+// "llvmpipe", "softpipe" or "swrast" in the renderer's name: GL runs on the
+// CPU.
+bool isSoftwareRenderer(const char* rendererName);

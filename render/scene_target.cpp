@@ -1,0 +1,67 @@
+#include "render/scene_target.h"
+
+#include <initializer_list>
+
+#include <epoxy/gl.h>
+
+namespace {
+
+// A renderbuffer of this format and samples (0: single-sampled) attached to
+// the bound framebuffer.
+void attachStorage(unsigned int& buffer, int samples, GLenum format, GLenum attachment, int width, int height) {
+    if (buffer == 0) glGenRenderbuffers(1, &buffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, buffer);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples > 1 ? samples : 0, format, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, attachment, GL_RENDERBUFFER, buffer);
+}
+
+}  // namespace
+
+bool SceneTarget::prepare(int width, int height, int samples) {
+    if (width <= 0 || height <= 0) return false;
+    if (samples < 1) samples = 1;
+    if (drawFramebuffer != 0 && width == currentWidth && height == currentHeight && samples == currentSamples)
+        return true;
+    if (drawFramebuffer == 0) glGenFramebuffers(1, &drawFramebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, drawFramebuffer);
+    attachStorage(color, samples, GL_RGBA8, GL_COLOR_ATTACHMENT0, width, height);
+    attachStorage(depth, samples, GL_DEPTH_COMPONENT24, GL_DEPTH_ATTACHMENT, width, height);
+    bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (complete && samples > 1) {
+        if (resolveFramebuffer == 0) glGenFramebuffers(1, &resolveFramebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, resolveFramebuffer);
+        attachStorage(resolveColor, 1, GL_RGBA8, GL_COLOR_ATTACHMENT0, width, height);
+        complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    currentWidth = complete ? width : 0;
+    currentHeight = complete ? height : 0;
+    currentSamples = complete ? samples : 0;
+    return complete;
+}
+
+void SceneTarget::present(int windowWidth, int windowHeight) const {
+    const bool sameSize = currentWidth == windowWidth && currentHeight == windowHeight;
+    unsigned int source = drawFramebuffer;
+    if (currentSamples > 1 && !sameSize) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, drawFramebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFramebuffer);
+        glBlitFramebuffer(0, 0, currentWidth, currentHeight, 0, 0, currentWidth, currentHeight, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+        source = resolveFramebuffer;
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, currentWidth, currentHeight, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT,
+                      sameSize ? GL_NEAREST : GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, windowWidth, windowHeight);
+}
+
+void SceneTarget::release() {
+    if (drawFramebuffer != 0) glDeleteFramebuffers(1, &drawFramebuffer);
+    if (resolveFramebuffer != 0) glDeleteFramebuffers(1, &resolveFramebuffer);
+    for (unsigned int* buffer : {&color, &depth, &resolveColor})
+        if (*buffer != 0) glDeleteRenderbuffers(1, buffer);
+    *this = SceneTarget();
+}
