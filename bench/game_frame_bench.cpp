@@ -3,23 +3,30 @@
 // window with the game's hints, the frame limiter off.
 //
 // Prints, for each view, the median and 90th-percentile wall time of a whole
-// frame (renderFrame, swap, glFinish) next to the empty-frame floor (clear
-// and swap at the same size and sample count) measured in the same run; the
-// frame in which a door moves; per-stage times; start-up time to the first
-// frame; peak resident memory; and heap allocations (operator new) per
-// steady-state frame.
+// frame (renderFrame, swap, glFinish) in units of the empty frame: clear and
+// swap of a 1000 x 800 window with 4x multisampling (the window the game had
+// before its quality presets), measured in the same run in a window of its
+// own; the frame in which a door moves; per-stage times; start-up time to
+// the first frame; peak resident memory; and heap allocations (operator
+// new) per steady-state frame.  With --quality auto, each view runs the
+// game's own loop with the limiter at 60 for four seconds instead: when the
+// render scale settles and the frame times after it.
 //
 // Run under Xvfb: xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/game_frame_bench
 // Optional arguments: frames timed per view (default 60), then "quick" for
-// the start view and the stages alone.
+// the start view and the stages alone; --quality full, auto or fast (one
+// preset a run: start-up and peak memory are the process's); --scale S,
+// --samples N and --shadow T time a picture of one's own.
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <epoxy/gl.h>
@@ -31,6 +38,7 @@
 #include "app/frame_loop.h"
 #include "app/game_state.h"
 #include "app/overlay.h"
+#include "app/quality_setting.h"
 #include "game/puzzle_stations.h"
 #include "physics/movable_meshes.h"
 #include "physics/physics_world.h"
@@ -286,6 +294,48 @@ void stagedFrame(GLFWwindow* window, GameResources& game, StageClock& stages) {
     stages.collect();
 }
 
+// The game's loop with the limiter at 60 and the "auto" preset, for
+// `seconds`: each rendered frame's work (from the limiter letting it
+// through to the swap done) and the level of the render scale it ended at.
+struct AutoFrame {
+    double at, work;  // seconds since the run began
+    int level;
+};
+struct AutoRun {
+    GameResources* game = nullptr;
+    GLFWwindow* window = nullptr;
+    double start = 0, seconds = 0;
+    std::vector<AutoFrame> frames;
+};
+AutoRun* autoRun = nullptr;
+
+void recordAutoFrame() {
+    AutoRun& run = *autoRun;
+    const double now = glfwGetTime();
+    run.frames.push_back({now - run.start, now - gameState.lastFrameTime, run.game->autoQuality.level()});
+    if (now - run.start >= run.seconds) glfwSetWindowShouldClose(run.window, GLFW_TRUE);
+}
+
+void sleepSeconds(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
+
+AutoRun runAuto(GLFWwindow* window, GameResources& game, double seconds) {
+    AutoRun run;
+    run.game = &game;
+    run.window = window;
+    run.seconds = seconds;
+    autoRun = &run;
+    gameState.refreshRate = 60;
+    gameState.renderQuality = presetQuality(Quality::Auto);
+    game.autoQuality.reset();
+    gameState.lastFrameTime = -1;
+    run.start = glfwGetTime();
+    runFrameLoop(window, game, LoopDriver{glfwGetTime, recordAutoFrame, sleepSeconds});
+    glfwSetWindowShouldClose(window, GLFW_FALSE);
+    gameState.refreshRate = -1;
+    autoRun = nullptr;
+    return run;
+}
+
 void printStages(GLFWwindow* window, GameResources& game, int frames) {
     StageClock stages;
     for (int i = 0; i < kWarmUpFrames + frames; ++i) {
@@ -311,10 +361,32 @@ void printStages(GLFWwindow* window, GameResources& game, int frames) {
 
 int main(int argc, char** argv) {
     const Clock::time_point processStart = Clock::now();
-    const int frames = argc > 1 ? std::max(3, std::atoi(argv[1])) : 60;
-    // "quick" as a second argument: the start view and the stages only.
-    const bool quick = argc > 2 && std::string(argv[2]) == "quick";
-    const int quickView = argc > 3 ? std::atoi(argv[3]) : 0;  // which view "quick" times, 0..3
+    int frames = 60;
+    bool quick = false;
+    int quickView = 0;  // which view "quick" times, 0..3
+    Quality quality = Quality::Full;
+    RenderQuality custom;  // --scale, --samples, --shadow: a picture of one's own, to choose presets by
+    bool customised = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if ((arg == "--scale" || arg == "--samples" || arg == "--shadow") && i + 1 < argc) {
+            customised = true;
+            const double value = std::atof(argv[++i]);
+            if (arg == "--scale") custom.scale = static_cast<float>(value);
+            if (arg == "--samples") custom.samples = static_cast<int>(value);
+            if (arg == "--shadow") custom.shadowMapSize = static_cast<int>(value);
+        } else if (arg == "--quality" && i + 1 < argc) {
+            if (!parseQuality(argv[++i], quality)) {
+                std::cout << "game_frame_bench: --quality takes full, auto or fast\n";
+                return 1;
+            }
+        } else if (arg == "quick") {
+            quick = true;
+            if (i + 1 < argc && std::isdigit(static_cast<unsigned char>(argv[i + 1][0]))) quickView = std::atoi(argv[++i]);
+        } else {
+            frames = std::max(3, std::atoi(arg.c_str()));
+        }
+    }
 
     if (!glfwInit()) {
         std::cout << "game_frame_bench: no window library (run it under Xvfb)\n";
@@ -323,15 +395,23 @@ int main(int argc, char** argv) {
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 4);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 4);
     glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-    // The game's 4 samples; NUBO_BENCH_SAMPLES=0 shows what multisampling costs.
+    // The unit: a window with the game's former 4 samples, cleared and swapped.
+    glfwWindowHint(GLFW_SAMPLES, 4);
+    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+    GLFWwindow* floorWindow = glfwCreateWindow(kWidth, kHeight, "floor", nullptr, nullptr);
+    // The game's window, as the game makes it (NUBO_BENCH_SAMPLES=4 for the
+    // former multisampled one).
     const char* samples = std::getenv("NUBO_BENCH_SAMPLES");
-    glfwWindowHint(GLFW_SAMPLES, samples ? std::atoi(samples) : 4);
+    glfwWindowHint(GLFW_SAMPLES, samples ? std::atoi(samples) : 0);
+    glfwWindowHint(GLFW_VISIBLE, GLFW_TRUE);
     glfwWindowHint(GLFW_REFRESH_RATE, gameState.refreshRate);
     GLFWwindow* window = glfwCreateWindow(kWidth, kHeight, "Nubo", nullptr, nullptr);
-    if (!window) {
+    if (!window || !floorWindow) {
         std::cout << "game_frame_bench: no OpenGL 4.4 window (run it under Xvfb)\n";
         return 1;
     }
+    glfwMakeContextCurrent(floorWindow);
+    glfwSwapInterval(0);
     gameState.window = window;
     glfwMakeContextCurrent(window);
     glfwSwapInterval(0);  // the frame limiter is off: nothing may wait for a refresh
@@ -343,13 +423,20 @@ int main(int argc, char** argv) {
     // The game's start-up from the physics world on (runGame's steps).
     std::streambuf* console = std::cout.rdbuf();
     physicsWorld.initPhysics();
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     std::printf("OpenGL %s, GLSL %s, renderer %s\n", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
-                reinterpret_cast<const char*>(glGetString(GL_SHADING_LANGUAGE_VERSION)),
-                reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+                reinterpret_cast<const char*>(glGetString(GL_SHADING_LANGUAGE_VERSION)), renderer);
     glViewport(0, 0, kWidth, kHeight);
     setInitialGlState();
     gameState.refreshRate = -1;  // no cap
+    gameState.visibilityPass = isSoftwareRenderer(renderer);
+    setQuality(quality);
+    if (customised) {
+        gameState.renderQuality = custom;
+        resizeShadowMaps(custom.shadowMapSize);
+    }
     GameResources game;
+    std::cout.rdbuf(nullptr);
     buildGameResources(game);
     std::cout.rdbuf(console);
 
@@ -368,22 +455,51 @@ int main(int argc, char** argv) {
     glFinish();
     const double startUpMs = msSince(processStart);
 
-    const Timing floorBefore = timeEmptyFrames(window, frames);
-    std::printf("\nframes per view: %d (after %d warm-up frames), %d x %d, 4x MSAA, frame limiter off\n", frames,
-                kWarmUpFrames, kWidth, kHeight);
-    std::printf("empty frame (clear + swap): median %.1f ms, p90 %.1f ms\n\n", floorBefore.median, floorBefore.p90);
-    std::printf("%-24s %10s %10s %10s %12s %14s\n", "view", "median ms", "p90 ms", "x floor", "CPU ms/frame",
-                "allocs/frame");
-    std::vector<Timing> timings;
-    for (const View& view : views) {
-        if (quick && &view != &views[std::min(std::max(quickView, 0), 3)]) continue;
-        placeCamera(view);
-        Timing timing = timeFrames(window, game, frames);
-        timings.push_back(timing);
-        std::printf("%-24s %10.1f %10.1f %10.1f %12.1f %14lld\n", view.name, timing.median, timing.p90,
-                    timing.median / floorBefore.median, timing.cpuMs, timing.allocationsPerFrame);
+    auto emptyFrames = [&]() {
+        glfwMakeContextCurrent(floorWindow);
+        const Timing floor = timeEmptyFrames(floorWindow, frames);
+        glfwMakeContextCurrent(window);
+        return floor;
+    };
+    const Timing floorBefore = emptyFrames();
+    const RenderQuality q = gameState.renderQuality;
+    std::printf("\nquality %s: %d x %d window, scene at %.0f %% with %d sample(s), %d shadow maps; "
+                "visibility pass %s\n",
+                qualityName(quality), kWidth, kHeight, q.scale * 100.0, q.samples, q.shadowMapSize,
+                gameState.visibilityPass ? "on" : "off");
+    std::printf("frames per view: %d (after %d warm-up frames), frame limiter off\n", frames, kWarmUpFrames);
+    std::printf("unit, the empty frame (clear + swap, 1000 x 800, 4x MSAA): median %.1f ms, p90 %.1f ms\n\n",
+                floorBefore.median, floorBefore.p90);
+    if (quality == Quality::Auto) {
+        std::printf("%-24s %12s %14s %14s %12s\n", "view (limiter at 60)", "settled s", "median units",
+                    "p90 units", "last level");
+        for (const View& view : views) {
+            if (quick && &view != &views[std::min(std::max(quickView, 0), 3)]) continue;
+            placeCamera(view);
+            const AutoRun run = runAuto(window, game, 4.0);
+            double settled = 0;
+            for (size_t i = 1; i < run.frames.size(); ++i)
+                if (run.frames[i].level != run.frames[i - 1].level) settled = run.frames[i].at;
+            std::vector<double> after;
+            for (const AutoFrame& f : run.frames)
+                if (f.at >= std::max(settled, 2.0)) after.push_back(f.work * 1000.0);
+            const Timing t = spreadOf(after);
+            std::printf("%-24s %12.2f %14.2f %14.2f %12d\n", view.name, settled, t.median / floorBefore.median,
+                        t.p90 / floorBefore.median, run.frames.empty() ? -1 : run.frames.back().level);
+        }
+    } else {
+        std::printf("%-24s %10s %10s %10s %10s %12s %14s\n", "view", "median ms", "p90 ms", "units", "p90 units",
+                    "CPU ms/frame", "allocs/frame");
+        for (const View& view : views) {
+            if (quick && &view != &views[std::min(std::max(quickView, 0), 3)]) continue;
+            placeCamera(view);
+            Timing timing = timeFrames(window, game, frames);
+            std::printf("%-24s %10.1f %10.1f %10.2f %10.2f %12.1f %14lld\n", view.name, timing.median, timing.p90,
+                        timing.median / floorBefore.median, timing.p90 / floorBefore.median, timing.cpuMs,
+                        timing.allocationsPerFrame);
+        }
     }
-    const Timing floorAfter = timeEmptyFrames(window, frames);
+    const Timing floorAfter = emptyFrames();
     std::printf("empty frame again:       median %.1f ms, p90 %.1f ms\n", floorAfter.median, floorAfter.p90);
 
     placeCamera(views[1]);

@@ -108,9 +108,16 @@ bool DynamicResolution::frameDrawn(double now, double frameSeconds, int refreshR
     const double budget = 1.0 / (refreshRate > 0 ? refreshRate : 60);
 
     if (median > kLowerAbove * budget && current + 1 < levels()) {
-        leftForSlow = current;
+        // Down to the first level the frame's pixels predict to fit, at
+        // least one: a frame five times too slow need not wait two seconds
+        // for five steps.
+        int next = current + 1;
+        while (next + 1 < levels() &&
+               median * relativeCost(ladder[next]) / relativeCost(ladder[current]) > kFitBelow * budget)
+            ++next;
+        leftForSlow = next - 1;
         leftAt = now;
-        ++current;
+        current = next;
         return true;
     }
     if (current > 0) {

@@ -45,11 +45,13 @@ std::string qualityMessage(Quality quality);
 int scaledSide(int windowSide, float scale);
 
 // The dynamic resolution of "auto": a ladder of levels from full down to
-// fast's scale and samples.  Once every half second it looks at the median
-// time of the frames drawn since its last look: above the frame-rate cap's
-// budget it goes one level down; when the level above would fit well inside
-// the budget (its pixel count predicts its time) it goes one up.  The margin
-// between the two keeps a steady frame time from moving it back and forth.
+// fast's scale and samples.  Once every half second at most it looks at the
+// median time of the frames drawn since its last look: above the frame-rate
+// cap's budget it goes down, to the first level whose pixels predict a frame
+// inside the budget (one level at least); when the level above would fit
+// well inside the budget it goes one up.  The margin between the two, and a
+// level left for being slow not being tried again for a while, keep a
+// steady frame time from moving it back and forth.
 class DynamicResolution {
 public:
     DynamicResolution();
@@ -70,6 +72,7 @@ public:
     static constexpr double kInterval = 0.5;      // seconds between changes, at least
     static constexpr double kLowerAbove = 1.0;    // of the budget: a median above it lowers
     static constexpr double kRaiseBelow = 0.8;    // of the budget: a predicted median below it raises
+    static constexpr double kFitBelow = 0.9;      // of the budget: a predicted median below it fits
     static constexpr double kRetryAfter = 5.0;    // seconds before going back up to a level left for being slow
 
 private:

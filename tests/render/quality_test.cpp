@@ -91,23 +91,24 @@ TEST(DynamicResolution, StepsDownWhileLateAndHoldsWhenSteady) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.machine);
         DynamicResolution dynamic;
-        const Frames first = simulate(dynamic, c.fullFrame, 4);
+        const Frames first = simulate(dynamic, c.fullFrame, 2);
         EXPECT_GE(first.lastChangeGap, DynamicResolution::kInterval - 1e-9) << "at most once every half second";
         const int settled = c.settledLevel < 0 ? dynamic.levels() - 1 : c.settledLevel;
         EXPECT_EQ(dynamic.level(), settled);
-        // Steady frame times afterwards: no change at all for a minute.
-        const Frames steady = simulate(dynamic, c.fullFrame, 60, 4);
+        // Settled within two seconds: steady frame times afterwards change
+        // nothing for a minute.
+        const Frames steady = simulate(dynamic, c.fullFrame, 60, 2);
         EXPECT_EQ(steady.changes, 0);
     }
 }
 
 TEST(DynamicResolution, RaisesAgainWhenThereIsTime) {
     DynamicResolution dynamic;
-    simulate(dynamic, 0.090, 4);
+    simulate(dynamic, 0.090, 2);
     ASSERT_EQ(dynamic.level(), dynamic.levels() - 1);
     // The heavy load goes (another program stopped): the picture climbs back
     // to full, one level at a time.
-    const Frames lighter = simulate(dynamic, 0.008, 10, 4);
+    const Frames lighter = simulate(dynamic, 0.008, 10, 2);
     EXPECT_EQ(dynamic.level(), 0);
     EXPECT_EQ(lighter.changes, dynamic.levels() - 1);
     dynamic.reset();

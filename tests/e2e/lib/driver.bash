@@ -31,13 +31,13 @@ fail() {
   exit 1
 }
 
-# Starts the game in the work folder and waits for its window.  A loaded
-# virtual display now and then refuses a connection for a moment; such a
-# start is tried again.
+# Starts the game in the work folder (its arguments go to the game) and
+# waits for its window.  A loaded virtual display now and then refuses a
+# connection for a moment; such a start is tried again.
 start_game() {
   for attempt in 1 2 3; do
     : > "$LOG"
-    (cd "$WORK" && exec stdbuf -oL -eL "$NUBO" > "$LOG" 2>&1) &
+    (cd "$WORK" && exec stdbuf -oL -eL "$NUBO" "$@" > "$LOG" 2>&1) &
     GAME_PID=$!
     WID=""
     for _ in $(seq 600); do
