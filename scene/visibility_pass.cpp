@@ -99,12 +99,18 @@ void findVisibleRects(const std::vector<uint32_t>& numbers, int width, int heigh
     });
 }
 
-void widenVisibleRects(const std::vector<uint64_t>& samples, int width, int height, std::vector<PixelRect>& rects) {
+namespace {
+
+// Four numbers of a quarter of the word's bits each, lowest first.
+template <typename Word>
+void widenByFours(const std::vector<Word>& samples, int width, int height, std::vector<PixelRect>& rects) {
+    constexpr int kBits = static_cast<int>(sizeof(Word)) * 2;
+    constexpr Word kMask = static_cast<Word>((Word(1) << kBits) - 1);
     const size_t count = rects.size();
-    forEachRun(samples, width, height, [&](int first, int last, int y, uint64_t four) {
+    forEachRun(samples, width, height, [&](int first, int last, int y, Word four) {
         uint32_t previous = 0;
         for (int i = 0; i < 4; ++i) {
-            const uint32_t number = static_cast<uint32_t>(four >> (16 * i)) & 0xFFFFu;
+            const uint32_t number = static_cast<uint32_t>((four >> (kBits * i)) & kMask);
             if (number == previous) continue;  // most pixels: four samples of one mesh
             previous = number;
             if (number != 0 && number <= count) widen(rects[number - 1], first, last, y);
@@ -112,9 +118,19 @@ void widenVisibleRects(const std::vector<uint64_t>& samples, int width, int heig
     });
 }
 
+}  // namespace
+
+void widenVisibleRects(const std::vector<uint64_t>& samples, int width, int height, std::vector<PixelRect>& rects) {
+    widenByFours(samples, width, height, rects);
+}
+
+void widenVisibleRects(const std::vector<uint32_t>& samples, int width, int height, std::vector<PixelRect>& rects) {
+    widenByFours(samples, width, height, rects);
+}
+
 void VisibilityPass::setSamples(int samples) { sampleCount = samples > 1 ? samples : 1; }
 
-bool VisibilityPass::prepare(int width, int height) {
+bool VisibilityPass::prepare(int width, int height, size_t meshCount) {
     if (program == 0 && !programFailed) {
         program = linkedOrZero(kVertexSource, kFragmentSource);
         programFailed = program == 0;
@@ -125,7 +141,9 @@ bool VisibilityPass::prepare(int width, int height) {
         }
     }
     if (program == 0 || width <= 0 || height <= 0) return false;
-    if (sampleCount > 1 && !prepareResolve(width, height)) return false;
+    // Fewer than 255 meshes: four numbers fit a 32-bit word, and half as
+    // much is read back.
+    if (sampleCount > 1 && !prepareResolve(width, height, meshCount < 255)) return false;
 
     if (framebuffer != 0 && width == bufferWidth && height == bufferHeight && sampleCount == bufferSamples)
         return true;
@@ -168,7 +186,7 @@ bool VisibilityPass::prepare(int width, int height) {
     return complete;
 }
 
-bool VisibilityPass::prepareResolve(int width, int height) {
+bool VisibilityPass::prepareResolve(int width, int height, bool narrow) {
     if (resolveProgram == 0 && !resolveFailed) {
         resolveProgram = linkedOrZero(kResolveVertexSource, kResolveFragmentSource);
         resolveFailed = resolveProgram == 0;
@@ -179,7 +197,8 @@ bool VisibilityPass::prepareResolve(int width, int height) {
         }
     }
     if (resolveProgram == 0) return false;
-    if (resolveFramebuffer != 0 && width == resolvedWidth && height == resolvedHeight) return true;
+    if (resolveFramebuffer != 0 && width == resolvedWidth && height == resolvedHeight && narrow == resolvedNarrow)
+        return true;
     if (resolveFramebuffer == 0) {
         glGenFramebuffers(1, &resolveFramebuffer);
         glGenTextures(1, &resolved);
@@ -187,7 +206,10 @@ bool VisibilityPass::prepareResolve(int width, int height) {
     GLint texture = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
     glBindTexture(GL_TEXTURE_2D, resolved);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA16UI, width, height, 0, GL_RGBA_INTEGER, GL_UNSIGNED_SHORT, nullptr);
+    if (narrow)
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8UI, width, height, 0, GL_RGBA_INTEGER, GL_UNSIGNED_BYTE, nullptr);
+    else
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA16UI, width, height, 0, GL_RGBA_INTEGER, GL_UNSIGNED_SHORT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
@@ -197,7 +219,9 @@ bool VisibilityPass::prepareResolve(int width, int height) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     resolvedWidth = complete ? width : 0;
     resolvedHeight = complete ? height : 0;
-    if (complete) samplePixels.resize(static_cast<size_t>(width) * height);
+    resolvedNarrow = narrow;
+    if (complete && narrow) narrowSamplePixels.resize(static_cast<size_t>(width) * height);
+    if (complete && !narrow) samplePixels.resize(static_cast<size_t>(width) * height);
     return complete;
 }
 
@@ -217,8 +241,13 @@ void VisibilityPass::readSamples(int width, int height, const RasterState& raste
     for (int first = 0; first < sampleCount; first += 4) {
         glUniform1i(firstSampleLocation, first);
         glDrawArrays(GL_TRIANGLES, 0, 3);
-        glReadPixels(0, 0, width, height, GL_RGBA_INTEGER, GL_UNSIGNED_SHORT, samplePixels.data());
-        widenVisibleRects(samplePixels, width, height, found.rects);
+        if (resolvedNarrow) {
+            glReadPixels(0, 0, width, height, GL_RGBA_INTEGER, GL_UNSIGNED_BYTE, narrowSamplePixels.data());
+            widenVisibleRects(narrowSamplePixels, width, height, found.rects);
+        } else {
+            glReadPixels(0, 0, width, height, GL_RGBA_INTEGER, GL_UNSIGNED_SHORT, samplePixels.data());
+            widenVisibleRects(samplePixels, width, height, found.rects);
+        }
     }
     glBindVertexArray(0);
     if (raster.faceCulling) glEnable(GL_CULL_FACE);
@@ -230,7 +259,7 @@ void VisibilityPass::measure(const Model& level, const glm::mat4& viewProjection
     found.measured = false;
     if (raster.lines) return;
     if (sampleCount > 1 && level.meshes.size() >= 0xFFFFu) return;  // numbers beyond 16 bits
-    if (!prepare(width, height)) return;
+    if (!prepare(width, height, level.meshes.size())) return;
 
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(0, 0, width, height);

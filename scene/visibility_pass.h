@@ -41,9 +41,11 @@ constexpr int kVisibleMargin = 2;
 void findVisibleRects(const std::vector<uint32_t>& numbers, int width, int height, std::vector<PixelRect>& rects);
 
 // The same for a buffer that holds four samples' numbers per pixel (16 bits
-// each, in one 64-bit word): a pixel counts for every mesh among its four.
-// Widens the rectangles already in rects (start from emptyRects).
+// each in a 64-bit word, or 8 bits each in a 32-bit word, lowest first): a
+// pixel counts for every mesh among its four.  Widens the rectangles
+// already in rects (start from emptyRects).
 void widenVisibleRects(const std::vector<uint64_t>& samples, int width, int height, std::vector<PixelRect>& rects);
+void widenVisibleRects(const std::vector<uint32_t>& samples, int width, int height, std::vector<PixelRect>& rects);
 
 // Sets every rectangle empty for a buffer of width x height.
 void emptyRects(std::vector<PixelRect>& rects, int width, int height);
@@ -82,8 +84,8 @@ public:
     void release();
 
 private:
-    bool prepare(int width, int height);
-    bool prepareResolve(int width, int height);
+    bool prepare(int width, int height, size_t meshCount);
+    bool prepareResolve(int width, int height, bool narrow);
     void readSamples(int width, int height, const RasterState& raster);
 
     unsigned int program = 0;
@@ -100,7 +102,9 @@ private:
     bool resolveFailed = false;
     int firstSampleLocation = -1, lastSampleLocation = -1;
     int resolvedWidth = 0, resolvedHeight = 0;
+    bool resolvedNarrow = false;           // 8-bit numbers (fewer than 255 meshes)
     std::vector<uint64_t> samplePixels;
+    std::vector<uint32_t> narrowSamplePixels;
 
     VisibleRegions found;
 };

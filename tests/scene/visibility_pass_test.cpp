@@ -44,18 +44,29 @@ TEST(VisibleRects, APixelCountsForEveryMeshAmongItsSamples) {
         four(1, 1, 1, 1), four(1, 2, 1, 1), four(0, 0, 0, 0),  //
         four(0, 0, 3, 0), four(3, 3, 3, 3), four(9, 9, 0, 2),  //
     };
-    std::vector<PixelRect> rects(3);
-    emptyRects(rects, 3, 2);
-    widenVisibleRects(samples, 3, 2, rects);
+    // The same numbers eight bits each (fewer than 255 meshes).
+    std::vector<uint32_t> narrow;
+    for (uint64_t word : samples)
+        narrow.push_back(static_cast<uint32_t>((word & 0xFF) | (word >> 16 & 0xFF) << 8 | (word >> 32 & 0xFF) << 16 |
+                                               (word >> 48 & 0xFF) << 24));
     struct Expected {
         int x0, y0, x1, y1;
     } expected[] = {{0, 0, 1, 0}, {1, 0, 2, 1}, {0, 1, 1, 1}};
-    for (size_t i = 0; i < rects.size(); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(rects[i].x0, expected[i].x0);
-        EXPECT_EQ(rects[i].y0, expected[i].y0);
-        EXPECT_EQ(rects[i].x1, expected[i].x1);
-        EXPECT_EQ(rects[i].y1, expected[i].y1);
+    for (bool wide : {true, false}) {
+        SCOPED_TRACE(wide ? "16 bits a number" : "8 bits a number");
+        std::vector<PixelRect> rects(3);
+        emptyRects(rects, 3, 2);
+        if (wide)
+            widenVisibleRects(samples, 3, 2, rects);
+        else
+            widenVisibleRects(narrow, 3, 2, rects);
+        for (size_t i = 0; i < rects.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(rects[i].x0, expected[i].x0);
+            EXPECT_EQ(rects[i].y0, expected[i].y0);
+            EXPECT_EQ(rects[i].x1, expected[i].x1);
+            EXPECT_EQ(rects[i].y1, expected[i].y1);
+        }
     }
 }
 
