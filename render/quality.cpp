@@ -17,7 +17,7 @@ double relativeCost(const RenderQuality& quality) {
 
 RenderQuality presetQuality(Quality quality) {
     switch (quality) {
-    case Quality::Fast: return RenderQuality{0.5f, 1, 512};
+    case Quality::Fast: return RenderQuality{0.35f, 1, 512};
     case Quality::Full:
     case Quality::Auto: break;
     }
@@ -82,7 +82,7 @@ DynamicResolution::DynamicResolution() {
     const RenderQuality fast = presetQuality(Quality::Fast);
     // Multisampled steps first, then single-sampled ones down to fast's.
     for (float scale : {1.0f, 0.85f, 0.7f}) ladder.push_back(RenderQuality{scale, full.samples, full.shadowMapSize});
-    for (float scale : {0.7f, 0.6f}) {
+    for (float scale : {0.7f, 0.6f, 0.5f, 0.42f}) {
         if (scale > fast.scale) ladder.push_back(RenderQuality{scale, fast.samples, full.shadowMapSize});
     }
     ladder.push_back(RenderQuality{fast.scale, fast.samples, full.shadowMapSize});

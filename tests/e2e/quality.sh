@@ -12,12 +12,12 @@ screenshot "$WORK/full.png"
 
 echo "-- F9: auto, fast, full again"
 press F9
-wait_for_line "Quality: auto (full picture, down to 50 % scale while frames are late)"
+wait_for_line "Quality: auto (full picture, down to 35 % scale while frames are late)"
 press F9
-wait_for_line "Quality: fast (50 % scale, no multisampling, 512 shadow maps)"
+wait_for_line "Quality: fast (35 % scale, no multisampling, 512 shadow maps)"
 settle
 screenshot "$WORK/fast.png"
-# Half the pixels, no smoothing: the same room, a softer picture.
+# A third of the width and height, no smoothing: the same room, a softer picture.
 expect_pictures_alike "$WORK/full.png" "$WORK/fast.png" 0.08 "the fast picture is not the same view"
 expect_pictures_differ "$WORK/full.png" "$WORK/fast.png" 0.002 "F9 did not change the picture"
 press F9
@@ -48,7 +48,7 @@ expect_exit 0
 echo "-- --quality fast on the command line"
 start_game --quality fast
 settle
-expect_line "^Quality: fast \(50 % scale, no multisampling, 512 shadow maps\)$"
+expect_line "^Quality: fast \(35 % scale, no multisampling, 512 shadow maps\)$"
 screenshot "$WORK/fast_start.png"
 expect_pictures_alike "$WORK/fast.png" "$WORK/fast_start.png" 0.01 "--quality fast is not F9's fast picture"
 press Escape

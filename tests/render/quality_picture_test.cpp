@@ -151,8 +151,9 @@ TEST(QualityPictures, FullPresetGivesThePictureOfAFourSampleWindow) {
 // Each preset (auto at its lowest level too) draws the level in each of the
 // five effects, in wireframe, with face culling and with the brightness
 // raised: a picture of the level, no GL error; the faster pictures, seen 8
-// pixels at a time, stay within 10 steps of light of the full one (the
-// Sobel edges, twice as wide at half the pixels, differ most: about 9).
+// pixels at a time, stay within 8 steps of light of the full one (the
+// Sobel edges, about three times as wide at a third of the width, within
+// 14: about 12 in the long hall).
 TEST(QualityPictures, EveryPresetDrawsTheLevelInEveryMode) {
     LevelGame level(0);
     if (!level.context.ok()) return reportMissingGl();
@@ -164,8 +165,8 @@ TEST(QualityPictures, EveryPresetDrawsTheLevelInEveryMode) {
     } presets[] = {
         {"full", Quality::Full, false, 0.0},
         {"auto", Quality::Auto, false, 0.0},
-        {"auto at its lowest", Quality::Auto, true, 10.0},
-        {"fast", Quality::Fast, false, 10.0},
+        {"auto at its lowest", Quality::Auto, true, 8.0},
+        {"fast", Quality::Fast, false, 8.0},
     };
     std::vector<std::vector<unsigned char>> full;  // per view and effect
     for (const Preset& preset : presets) {
@@ -191,7 +192,8 @@ TEST(QualityPictures, EveryPresetDrawsTheLevelInEveryMode) {
                     continue;
                 }
                 const double mean = coarseDifference(full[picture], pixels);
-                EXPECT_LE(mean, preset.largestMean);
+                const bool sobel = effect == 3;
+                EXPECT_LE(mean, sobel && preset.largestMean > 0 ? 14.0 : preset.largestMean);
                 if (preset.largestMean == 0.0) EXPECT_EQ(differingPixels(full[picture], pixels), 0u);
             }
         }

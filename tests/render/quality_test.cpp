@@ -86,7 +86,7 @@ TEST(DynamicResolution, StepsDownWhileLateAndHoldsWhenSteady) {
     } cases[] = {
         {"fast enough for full", 0.010, 0},
         {"a bit slow", 0.020, 1},
-        {"no GPU", 0.090, -1},
+        {"no GPU", 0.200, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.machine);
@@ -104,7 +104,7 @@ TEST(DynamicResolution, StepsDownWhileLateAndHoldsWhenSteady) {
 
 TEST(DynamicResolution, RaisesAgainWhenThereIsTime) {
     DynamicResolution dynamic;
-    simulate(dynamic, 0.090, 2);
+    simulate(dynamic, 0.200, 2);
     ASSERT_EQ(dynamic.level(), dynamic.levels() - 1);
     // The heavy load goes (another program stopped): the picture climbs back
     // to full, one level at a time.
