@@ -16,7 +16,8 @@
 // Optional arguments: frames timed per view (default 60), then "quick" for
 // the start view and the stages alone; --quality full, auto or fast (one
 // preset a run: start-up and peak memory are the process's); --scale S,
-// --samples N and --shadow T time a picture of one's own.
+// --samples N and --shadow T time a picture of one's own; --visibility 0 or
+// 1 leaves out or keeps the visibility pass.
 #include <algorithm>
 #include <atomic>
 #include <cctype>
@@ -367,6 +368,7 @@ int main(int argc, char** argv) {
     Quality quality = Quality::Full;
     RenderQuality custom;  // --scale, --samples, --shadow: a picture of one's own, to choose presets by
     bool customised = false;
+    int visibility = -1;  // --visibility 0 or 1; otherwise as the game chooses
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if ((arg == "--scale" || arg == "--samples" || arg == "--shadow") && i + 1 < argc) {
@@ -375,6 +377,8 @@ int main(int argc, char** argv) {
             if (arg == "--scale") custom.scale = static_cast<float>(value);
             if (arg == "--samples") custom.samples = static_cast<int>(value);
             if (arg == "--shadow") custom.shadowMapSize = static_cast<int>(value);
+        } else if (arg == "--visibility" && i + 1 < argc) {
+            visibility = std::atoi(argv[++i]);
         } else if (arg == "--quality" && i + 1 < argc) {
             if (!parseQuality(argv[++i], quality)) {
                 std::cout << "game_frame_bench: --quality takes full, auto or fast\n";
@@ -429,7 +433,7 @@ int main(int argc, char** argv) {
     glViewport(0, 0, kWidth, kHeight);
     setInitialGlState();
     gameState.refreshRate = -1;  // no cap
-    gameState.visibilityPass = isSoftwareRenderer(renderer);
+    gameState.visibilityPass = visibility < 0 ? isSoftwareRenderer(renderer) : visibility == 1;
     setQuality(quality);
     if (customised) {
         gameState.renderQuality = custom;
