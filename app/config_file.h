@@ -16,6 +16,8 @@ struct ConfigSettings {
     bool hasFps = false;             // some line set a usable frame-rate limit
     int fps = 0;                     // frames per second; negative = no cap
     std::vector<std::string> notes;  // console lines about lines that were ignored or adjusted
+    bool hasVolume = false;          // some line set a usable volume
+    int volume = 0;                  // sound, 0 to 100
 };
 
 // Largest window side the settings file may ask for, in pixels.
@@ -27,7 +29,8 @@ constexpr int kMaxConfigWindowSide = 8192;
 bool configLineValue(const std::string& line, int& value);
 
 // Reads every line of the stream; each line is tested for "window_height",
-// "window_width" and "fps" in that order.  Notes name every line ignored or
+// "window_width" and "fps" in that order, then "volume" (0 to 100: a value
+// outside that, or no number after "= ", is noted and ignored).  Notes name every line ignored or
 // adjusted, a size that is not positive, a size for one side only and a
 // stream that sets nothing.  Throws what the stream throws on a read error;
 // lines read before it are in `settings`.
@@ -43,6 +46,7 @@ void fitWindowToScreen(ConfigSettings& settings, int screenWidth, int screenHeig
 int windowRefreshRate(int refreshRate);
 
 // Reads "config.txt" from the working folder, sets the frame-rate limit and
+// the volume, and
 // puts the window in windowed mode at (200, 200) with the size read, at
 // most the primary monitor's.
 void applyConfigFile(GLFWwindow* window);

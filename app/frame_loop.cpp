@@ -12,6 +12,7 @@
 #include "app/game_state.h"
 #include "app/input.h"
 #include "app/overlay.h"
+#include "app/sound_events.h"
 #include "game/puzzle_stations.h"
 #include "physics/movable_meshes.h"
 #include "physics/physics_world.h"
@@ -168,9 +169,11 @@ int runGame() {
 
     GameResources game;
     buildGameResources(game);
+    startGameSound();
 
     runFrameLoop(window, game, LoopDriver{glfwGetTime, glfwPollEvents, sleepFor});
 
+    stopGameSound();
     physicsWorld.releasePhysics();
     std::cout << "PHYSX Removed.\n";
     releaseGameResources(game);

@@ -5,6 +5,7 @@
 #include "app/frame_loop.h"
 #include "app/game_state.h"
 #include "app/overlay.h"
+#include "app/sound_events.h"
 #include "physics/physics_world.h"
 #include "render/camera.h"
 #include "render/math.h"
@@ -83,7 +84,7 @@ void drawOverlays(GameResources& game, FrameContext& frame) {
 
 void finishUpdate(GameResources&, FrameContext&) { physicsWorld.endStep(); }
 
-const FrameStep kFrameSteps[8] = {
+const FrameStep kFrameSteps[9] = {
     {"update", beginUpdate, false, &FrameParts::update},
     {"shadow maps", drawShadowMaps, true, nullptr},
     {"clear", clearScene, true, nullptr},
@@ -91,6 +92,7 @@ const FrameStep kFrameSteps[8] = {
     {"visibility", measureVisibleRegions, true, &FrameParts::regions},
     {"scene", drawScenePass, true, nullptr},
     {"overlays", drawOverlays, true, nullptr},
+    {"sound", updateSound, false, nullptr},  // app/sound_events.h
     {"physics wait", finishUpdate, false, &FrameParts::update},
 };
 

@@ -55,6 +55,11 @@ void toggleFullscreen(GLFWwindow* window) {
     followWindow(window);
 }
 
+void toggleMute() {
+    gameState.muted = !gameState.muted;
+    std::cout << (gameState.muted ? "Sound muted" : "Sound on") << std::endl;
+}
+
 void printBrightness() { std::cout << "Brightness: " << gameState.brightness << std::endl; }
 
 }  // namespace
@@ -90,6 +95,8 @@ void handleKey(GLFWwindow* window, int key, int action, bool escapeHeld) {
         break;
     case GLFW_KEY_Q: gameState.noClip = !gameState.noClip; break;
     default:
+        // M mutes and unmutes; like every key no hotkey takes, it goes on to the stations.
+        if (key == GLFW_KEY_M) toggleMute();
         if (puzzleKeyHandler) puzzleKeyHandler(key);
         break;
     }

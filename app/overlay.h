@@ -30,6 +30,10 @@ struct OverlayLine {
 // The eleven help lines, in screen order from the top; several end in a blank.
 extern const char* const kHelpLines[11];
 
+// The help screen's line for the sound, drawn after the eleven, on the row
+// of the last one, to its right.
+extern const char* const kSoundHelpLine;
+
 // Every line the overlay draws for this state, in drawing order.  The two
 // message lines are always listed, even when empty (they then draw nothing).
 std::vector<OverlayLine> overlayLines(const GameState& state);

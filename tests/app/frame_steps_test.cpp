@@ -63,12 +63,13 @@ TEST_F(FrameSteps, PartsLeftOutAndAnEmptyWindowSkipTheirSteps) {
         std::vector<std::string> run;
     } cases[] = {
         {"the game's frame", [](FrameContext&) {},
-         {"update", "shadow maps", "clear", "fireworks", "visibility", "scene", "overlays", "physics wait"}},
+         {"update", "shadow maps", "clear", "fireworks", "visibility", "scene", "overlays", "sound",
+          "physics wait"}},
         {"a picture test's frame",
          [](FrameContext& f) { f.parts.update = f.parts.fireworks = f.parts.regions = false; },
-         {"shadow maps", "clear", "scene", "overlays"}},
+         {"shadow maps", "clear", "scene", "overlays", "sound"}},
         {"an empty window", [](FrameContext& f) { gameState.windowWidth = gameState.windowHeight = 0; (void)f; },
-         {"update", "physics wait"}},
+         {"update", "sound", "physics wait"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

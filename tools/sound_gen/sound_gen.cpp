@@ -87,9 +87,12 @@ std::vector<double> wrong() {
     std::vector<double> s = silence(0.38);
     for (size_t i = 0; i < s.size(); ++i) {
         double t = timeOf(i);
-        // Two buzzing low tones a little apart: a dull, unresolved "no".
+        // Two low tones a little apart, with their first two overtones: a
+        // dull, unresolved "no", all of it below 400 Hz, well under the
+        // right code's chord.
         double buzz = 0;
-        for (int k = 1; k <= 7; k += 2) buzz += (std::sin(kTwoPi * 150.0 * k * t) + std::sin(kTwoPi * 147.0 * k * t)) / k;
+        for (int k = 1; k <= 3; ++k)
+            buzz += (std::sin(kTwoPi * 110.0 * k * t) + std::sin(kTwoPi * 107.0 * k * t)) / (k * k);
         s[i] = buzz * envelope(t, 0.008, 0.08, 0.38);
     }
     return s;
@@ -214,7 +217,7 @@ WaveSound toWave(const std::vector<double>& s, double peak) {
 
 WaveSound synthesizeSound(Sound sound) {
     switch (sound) {
-    case Sound::Step: return toWave(step(), 0.7);
+    case Sound::Step: return toWave(step(), 0.9);
     case Sound::Click: return toWave(click(), 0.6);
     case Sound::Wrong: return toWave(wrong(), 0.55);
     case Sound::Right: return toWave(right(), 0.6);

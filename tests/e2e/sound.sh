@@ -1,0 +1,115 @@
+# Sound as a player hears it.  OpenAL Soft writes what the game plays to a
+# wave file instead of a device (its "wave" output, chosen by ALSOFT_DRIVERS
+# and the file named in the configuration ALSOFT_CONF gives); the script
+# marks where in that file each thing happens by the file's size at that
+# moment, and measures the parts with sox.  Levels are RMS, 0..1 of full
+# scale, per channel (left 1, right 2).
+#
+#   standing still 6 s, the fireworks to the left: both channels below 0.015
+#     (-36 dBFS: the room tone and the far fireworks), and the left at
+#     least 1.5 times the right
+#   a wrong code at station 0: its low tone's band (80-400 Hz) at least 3
+#     times that of standing still
+#   the right code at station 0: the chord's band (500-1700 Hz) at least 5
+#     times that of standing still and 3 times that of the wrong code's tone
+#   walking (W, S, W, 1 s each): above 0.025 and 3 times standing still
+# And with no device at all: one console line, and the game plays on.
+source "$(dirname "$0")/lib/driver.bash" "$@"
+
+OUT="$WORK/heard.wav"
+RATE=44100
+
+echo "-- no audio device: one line says the game plays silently"
+: > "$WORK/nothing.conf"   # the wave output without a file cannot open
+export ALSOFT_DRIVERS=wave ALSOFT_CONF="$WORK/nothing.conf"
+start_game
+wait_for_line "AUDIO: no audio device could be opened; the game plays silently"
+settle
+hold w 1
+settle
+[ "$(grep -c "AUDIO" "$LOG")" -eq 1 ] || fail "more than one audio line without a device"
+press Escape
+expect_exit 0
+[ "$(tail -n 1 "$LOG")" = "PHYSX Removed." ] || fail "last line is not 'PHYSX Removed.'"
+
+echo "-- the game's output written to a file"
+cat > "$WORK/wave.conf" <<CONF
+[general]
+drivers = wave
+channels = stereo
+sample-type = int16
+frequency = $RATE
+hrtf = false
+stereo-mode = speakers
+[wave]
+file = $OUT
+CONF
+export ALSOFT_CONF="$WORK/wave.conf"
+start_game
+settle
+for _ in $(seq 100); do [ -s "$OUT" ] && break; sleep 0.1; done
+[ -s "$OUT" ] || fail "the game wrote no sound file"
+expect_no_line "AUDIO" "the game could not open the wave output or a sound"
+
+# The frame (sample pair) the writer is at: its header is 68 bytes, a frame
+# 4.  Its writes go through a buffer of a few kilobytes (about 25 ms).
+mark() { echo $(( ($(stat -c %s "$OUT") - 68) / 4 )); }
+
+echo "-- standing still, the fireworks to the left"
+# From the start (-23, 12, 3) the launchers (x -50..-60, z -45..-55) are
+# 29 degrees left of north; 60.6 degrees to the right puts them at 90.
+turn 1212 0
+sleep 1
+STAND0=$(mark); sleep 6; STAND1=$(mark)
+
+echo "-- station 0: a wrong code, then the right one"
+# As tests/e2e/station.sh goes: yaw -45, D into the hall's south-east
+# corner, then look back at the panel and take its code view.
+turn -312 0
+hold d 3
+settle
+turn -2486 -504
+press e; settle
+press 1; press 2; press 3; press 4; settle
+sleep 0.5
+WRONG0=$(mark); press Return; sleep 0.4; WRONG1=$(mark)
+settle
+press 4; press 7; press 2; press 8; settle
+sleep 0.5
+RIGHT0=$(mark); press Return; sleep 0.8; RIGHT1=$(mark)
+sleep 2   # the obstacles' rumble dies away
+
+echo "-- walking"
+WALK0=$(mark)
+xdotool keydown w; sleep 1; xdotool keyup w
+xdotool keydown s; sleep 1; xdotool keyup s
+xdotool keydown w; sleep 1; xdotool keyup w
+WALK1=$(mark)
+settle
+press Escape
+expect_exit 0
+
+# level <from> <to> <channel> [sox effect...]: RMS of the part.
+level() {
+  local from=$1 to=$2 channel=$3; shift 3
+  sox "$OUT" -n trim "${from}s" "$((to - from))s" remix "$channel" "$@" stat 2>&1 |
+    awk '/RMS +amplitude/ { print $3 }'
+}
+check() { awk "BEGIN { exit !($1) }" || fail "$2 ($1)"; }
+
+STAND_L=$(level "$STAND0" "$STAND1" 1); STAND_R=$(level "$STAND0" "$STAND1" 2)
+STAND_LOW=$(level "$STAND0" "$STAND1" 1 sinc 80-400)
+WRONG_LOW=$(level "$WRONG0" "$WRONG1" 1 sinc 80-400)
+STAND_BAND=$(level "$STAND0" "$STAND1" 1 sinc 500-1700)
+WRONG_BAND=$(level "$WRONG0" "$WRONG1" 1 sinc 500-1700)
+RIGHT_BAND=$(level "$RIGHT0" "$RIGHT1" 1 sinc 500-1700)
+WALK_L=$(level "$WALK0" "$WALK1" 1)
+echo "standing L $STAND_L R $STAND_R; 80-400 Hz: standing $STAND_LOW, wrong $WRONG_LOW;" \
+     "500-1700 Hz: standing $STAND_BAND, wrong $WRONG_BAND, right $RIGHT_BAND; walking $WALK_L"
+
+check "$STAND_L < 0.015 && $STAND_R < 0.015" "standing still is not quiet"
+check "$STAND_L > 1.5 * $STAND_R" "the fireworks to the left are not louder on the left"
+check "$WRONG_LOW > 3 * $STAND_LOW" "no low tone after the wrong code"
+check "$RIGHT_BAND > 5 * $STAND_BAND && $RIGHT_BAND > 3 * $WRONG_BAND" "no chord after the right code"
+check "$WALK_L > 0.025 && $WALK_L > 3 * $STAND_L" "no footsteps while walking"
+echo "PASS"
