@@ -20,9 +20,9 @@ SoundPlacement soundPlacement(Sound sound) {
     // The obstacles are large: full strength within ten units of their middle.
     case Sound::Move: return {1.0f, 10, false};
     // Fireworks are loud where they burst and 50 to 100 units from the
-    // halls: heard from inside at about a tenth of their strength.
-    case Sound::Launch: return {0.6f, 4, false};
-    case Sound::Burst: return {1.0f, 6, false};
+    // halls: heard from inside at 4 to 8 % of their strength.
+    case Sound::Launch: return {0.6f, 3, false};
+    case Sound::Burst: return {1.0f, 4, false};
     case Sound::Fanfare: return {0.9f, 1, true};
     // Under everything, about -50 dBFS at the default volume.
     case Sound::RoomTone: return {0.035f, 1, true};

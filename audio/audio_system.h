@@ -70,5 +70,6 @@ void setOutputVolume(AudioSystem& system, int volume, bool muted);
 void playSound(AudioSystem& system, Sound sound, glm::vec3 where);
 
 // Holds every playing sound (the room tone too) and keeps new ones from
-// starting; false lets the held ones go on where they stopped.
+// starting; false lets the held ones go on where they stopped.  For the
+// game's pause (the window losing focus), which calls it when it has one.
 void setAudioPaused(AudioSystem& system, bool paused);

@@ -25,20 +25,28 @@ const std::string kSounds = std::string(NUBO_ASSETS_DIR) + "/" + kSoundFolder;
 
 // OpenAL Soft reads its configuration once, at the process's first OpenAL
 // call: the wave writer is chosen before any, and every device opened in
-// this process writes to this one file (rewritten at each open).
-const std::string& waveOutput() {
-    static const std::string path = [] {
-        std::string dir = (std::filesystem::temp_directory_path() / ("nubo-audio-" + std::to_string(getpid()))).string();
+// this process writes to this one file (rewritten at each open).  The
+// folder goes at the process's end.
+struct WaveOutput {
+    std::string dir = (std::filesystem::temp_directory_path() / ("nubo-audio-" + std::to_string(getpid()))).string();
+    std::string file = dir + "/out.wav";
+    WaveOutput() {
         std::filesystem::create_directories(dir);
         std::ofstream(dir + "/alsoft.conf") << "[general]\ndrivers = wave\nchannels = stereo\nsample-type = int16\n"
                                                "frequency = 44100\nhrtf = false\nstereo-mode = speakers\n"
-                                               "[wave]\nfile = " << dir << "/out.wav\n";
+                                               "[wave]\nfile = " << file << "\n";
         setenv("ALSOFT_CONF", (dir + "/alsoft.conf").c_str(), 1);
         setenv("ALSOFT_DRIVERS", "wave", 1);
-        std::atexit([] { std::filesystem::remove_all(std::filesystem::path(waveOutput()).parent_path()); });
-        return dir + "/out.wav";
-    }();
-    return path;
+    }
+    ~WaveOutput() {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    }
+};
+
+const std::string& waveOutput() {
+    static const WaveOutput output;
+    return output.file;
 }
 
 struct Loudness {

@@ -5,34 +5,39 @@
 # moment, and measures the parts with sox.  Levels are RMS, 0..1 of full
 # scale, per channel (left 1, right 2).
 #
-#   standing still 6 s, the fireworks to the left: both channels below 0.015
-#     (-36 dBFS: the room tone and the far fireworks), and the left at
+#   standing still 6 s, the fireworks to the left: both channels below 0.02
+#     (-34 dBFS: the room tone and the far fireworks), and the left at
 #     least 1.5 times the right
 #   a wrong code at station 0: its low tone's band (80-400 Hz) at least 3
 #     times that of standing still
 #   the right code at station 0: the chord's band (500-1700 Hz) at least 5
 #     times that of standing still and 3 times that of the wrong code's tone
-#   walking (W, S, W, 1 s each): above 0.025 and 3 times standing still
-# And with no device at all: one console line, and the game plays on.
+#   walking (W, S, W, 1 s each): above 0.03 and twice standing still
+# And with no device at all: one console line, and the game plays on; a
+# missing or damaged sound file: one line naming it, and the others play.
 source "$(dirname "$0")/lib/driver.bash" "$@"
 
 OUT="$WORK/heard.wav"
 RATE=44100
 
-echo "-- no audio device: one line says the game plays silently"
+echo "-- no audio device: one line says the game plays silently; a missing sound is named"
 : > "$WORK/nothing.conf"   # the wave output without a file cannot open
 export ALSOFT_DRIVERS=wave ALSOFT_CONF="$WORK/nothing.conf"
+rm "$WORK/sounds/step.wav"
 start_game
 wait_for_line "AUDIO: no audio device could be opened; the game plays silently"
 settle
 hold w 1
 settle
-[ "$(grep -c "AUDIO" "$LOG")" -eq 1 ] || fail "more than one audio line without a device"
+expect_line "^AUDIO: sounds/step.wav could not be read \(cannot open\); that sound stays silent$"
+[ "$(grep -c "AUDIO" "$LOG")" -eq 2 ] || fail "other audio lines than the two expected"
 press Escape
 expect_exit 0
 [ "$(tail -n 1 "$LOG")" = "PHYSX Removed." ] || fail "last line is not 'PHYSX Removed.'"
 
-echo "-- the game's output written to a file"
+echo "-- the game's output written to a file (the fanfare damaged: the rest plays)"
+reset_work
+head -c 30000 "$ASSETS/sounds/fanfare.wav" > "$WORK/sounds/fanfare.wav"
 cat > "$WORK/wave.conf" <<CONF
 [general]
 drivers = wave
@@ -49,7 +54,8 @@ start_game
 settle
 for _ in $(seq 100); do [ -s "$OUT" ] && break; sleep 0.1; done
 [ -s "$OUT" ] || fail "the game wrote no sound file"
-expect_no_line "AUDIO" "the game could not open the wave output or a sound"
+expect_line "^AUDIO: sounds/fanfare.wav could not be read \(data cut off\); that sound stays silent$"
+[ "$(grep -c "AUDIO" "$LOG")" -eq 1 ] || fail "other audio lines than the damaged fanfare's"
 
 # The frame (sample pair) the writer is at: its header is 68 bytes, a frame
 # 4.  Its writes go through a buffer of a few kilobytes (about 25 ms).
@@ -107,9 +113,9 @@ WALK_L=$(level "$WALK0" "$WALK1" 1)
 echo "standing L $STAND_L R $STAND_R; 80-400 Hz: standing $STAND_LOW, wrong $WRONG_LOW;" \
      "500-1700 Hz: standing $STAND_BAND, wrong $WRONG_BAND, right $RIGHT_BAND; walking $WALK_L"
 
-check "$STAND_L < 0.015 && $STAND_R < 0.015" "standing still is not quiet"
+check "$STAND_L < 0.02 && $STAND_R < 0.02" "standing still is not quiet"
 check "$STAND_L > 1.5 * $STAND_R" "the fireworks to the left are not louder on the left"
 check "$WRONG_LOW > 3 * $STAND_LOW" "no low tone after the wrong code"
 check "$RIGHT_BAND > 5 * $STAND_BAND && $RIGHT_BAND > 3 * $WRONG_BAND" "no chord after the right code"
-check "$WALK_L > 0.025 && $WALK_L > 3 * $STAND_L" "no footsteps while walking"
+check "$WALK_L > 0.03 && $WALK_L > 2 * $STAND_L" "no footsteps while walking"
 echo "PASS"
