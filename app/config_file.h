@@ -30,9 +30,9 @@ bool configLineValue(const std::string& line, int& value);
 
 // Reads every line of the stream; each line is tested for "window_height",
 // "window_width" and "fps" in that order, then "volume" (0 to 100: a value
-// outside that, or no number after "= ", is noted and ignored).  Notes name every line ignored or
-// adjusted, a size that is not positive, a size for one side only and a
-// stream that sets nothing.  Throws what the stream throws on a read error;
+// outside that, or no number after "= ", is noted and ignored).  Notes name
+// every line ignored or adjusted, a size that is not positive, a size for
+// one side only and a stream that sets nothing.  Throws what the stream throws on a read error;
 // lines read before it are in `settings`.
 void readConfigLines(std::istream& in, ConfigSettings& settings);
 
@@ -46,7 +46,6 @@ void fitWindowToScreen(ConfigSettings& settings, int screenWidth, int screenHeig
 int windowRefreshRate(int refreshRate);
 
 // Reads "config.txt" from the working folder, sets the frame-rate limit and
-// the volume, and
-// puts the window in windowed mode at (200, 200) with the size read, at
-// most the primary monitor's.
+// the volume, and puts the window in windowed mode at (200, 200) with the
+// size read, at most the primary monitor's.
 void applyConfigFile(GLFWwindow* window);

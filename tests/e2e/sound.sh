@@ -5,13 +5,16 @@
 # moment, and measures the parts with sox.  Levels are RMS, 0..1 of full
 # scale, per channel (left 1, right 2).
 #
-#   standing still 6 s, the fireworks to the left: both channels below 0.02
-#     (-34 dBFS: the room tone and the far fireworks), and the left at
-#     least 1.5 times the right
+#   standing still 6 s (and 70 frames), the fireworks to the left: both channels below 0.02
+#     (-34 dBFS: the room tone and the far fireworks); above 400 Hz, where
+#     the room tone is not, the left above 0.0005 and 3 times the right
 #   a wrong code at station 0: its low tone's band (80-400 Hz) at least 3
 #     times that of standing still
 #   the right code at station 0: the chord's band (500-1700 Hz) at least 5
 #     times that of standing still and 3 times that of the wrong code's tone
+#   the obstacles it moves (portcullis, door leaves), to the right of the
+#     eye once it is back in the corner: their rumble's band (80-400 Hz)
+#     on the right at least 3 times standing still and 1.5 times the left
 #   walking (W, S, W, 1 s each): above 0.03 and twice standing still
 # And with no device at all: one console line, and the game plays on; a
 # missing or damaged sound file: one line naming it, and the others play.
@@ -66,7 +69,12 @@ echo "-- standing still, the fireworks to the left"
 # 29 degrees left of north; 60.6 degrees to the right puts them at 90.
 turn 1212 0
 sleep 1
-STAND0=$(mark); sleep 6; STAND1=$(mark)
+# At least 6 s and 70 frames: the fireworks advance at most 100 ms a frame,
+# so a slow machine gives them 6 s of their own time too, in which each of
+# the three launchers fires and bursts at least once.
+STAND0=$(mark); started=$SECONDS; frames=0
+while [ $frames -lt 70 ] || [ $((SECONDS - started)) -lt 6 ]; do settle; frames=$((frames + 2)); done
+STAND1=$(mark)
 
 echo "-- station 0: a wrong code, then the right one"
 # As tests/e2e/station.sh goes: yaw -45, D into the hall's south-east
@@ -82,8 +90,9 @@ WRONG0=$(mark); press Return; sleep 0.4; WRONG1=$(mark)
 settle
 press 4; press 7; press 2; press 8; settle
 sleep 0.5
-RIGHT0=$(mark); press Return; sleep 0.8; RIGHT1=$(mark)
-sleep 2   # the obstacles' rumble dies away
+RIGHT0=$(mark); press Return; sleep 0.3; RUMBLE0=$(mark); sleep 0.5; RIGHT1=$(mark)
+sleep 0.7; RUMBLE1=$(mark)
+sleep 1   # the obstacles' rumble dies away
 
 echo "-- walking"
 WALK0=$(mark)
@@ -104,18 +113,22 @@ level() {
 check() { awk "BEGIN { exit !($1) }" || fail "$2 ($1)"; }
 
 STAND_L=$(level "$STAND0" "$STAND1" 1); STAND_R=$(level "$STAND0" "$STAND1" 2)
+STAND_HI_L=$(level "$STAND0" "$STAND1" 1 sinc 400); STAND_HI_R=$(level "$STAND0" "$STAND1" 2 sinc 400)
 STAND_LOW=$(level "$STAND0" "$STAND1" 1 sinc 80-400)
 WRONG_LOW=$(level "$WRONG0" "$WRONG1" 1 sinc 80-400)
 STAND_BAND=$(level "$STAND0" "$STAND1" 1 sinc 500-1700)
 WRONG_BAND=$(level "$WRONG0" "$WRONG1" 1 sinc 500-1700)
 RIGHT_BAND=$(level "$RIGHT0" "$RIGHT1" 1 sinc 500-1700)
+RUMBLE_L=$(level "$RUMBLE0" "$RUMBLE1" 1 sinc 80-400); RUMBLE_R=$(level "$RUMBLE0" "$RUMBLE1" 2 sinc 80-400)
 WALK_L=$(level "$WALK0" "$WALK1" 1)
-echo "standing L $STAND_L R $STAND_R; 80-400 Hz: standing $STAND_LOW, wrong $WRONG_LOW;" \
-     "500-1700 Hz: standing $STAND_BAND, wrong $WRONG_BAND, right $RIGHT_BAND; walking $WALK_L"
+echo "standing L $STAND_L R $STAND_R, above 400 Hz L $STAND_HI_L R $STAND_HI_R; 80-400 Hz: standing $STAND_LOW, wrong $WRONG_LOW;" \
+     "500-1700 Hz: standing $STAND_BAND, wrong $WRONG_BAND, right $RIGHT_BAND;" \
+     "rumble L $RUMBLE_L R $RUMBLE_R; walking $WALK_L"
 
 check "$STAND_L < 0.02 && $STAND_R < 0.02" "standing still is not quiet"
-check "$STAND_L > 1.5 * $STAND_R" "the fireworks to the left are not louder on the left"
+check "$STAND_HI_L > 0.0005 && $STAND_HI_L > 3 * $STAND_HI_R" "the fireworks to the left are not louder on the left"
 check "$WRONG_LOW > 3 * $STAND_LOW" "no low tone after the wrong code"
 check "$RIGHT_BAND > 5 * $STAND_BAND && $RIGHT_BAND > 3 * $WRONG_BAND" "no chord after the right code"
+check "$RUMBLE_R > 3 * $STAND_LOW && $RUMBLE_R > 1.5 * $RUMBLE_L" "no rumble from the obstacles to the right"
 check "$WALK_L > 0.03 && $WALK_L > 2 * $STAND_L" "no footsteps while walking"
 echo "PASS"
