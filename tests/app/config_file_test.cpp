@@ -109,8 +109,9 @@ TEST(ConfigFile, VolumeLines) {
             EXPECT_EQ(settings.volume, c.volume);
         }
         ASSERT_EQ(settings.notes.size(), c.notes);
-        if (c.notes == 1)
+        if (c.notes == 1) {
             EXPECT_EQ(settings.notes[0], "CONFIG FILE: volume needs a number from 0 to 100 after \"= \", the volume stays as it is");
+        }
     }
 }
 

@@ -5,8 +5,9 @@
 # moment, and measures the parts with sox.  Levels are RMS, 0..1 of full
 # scale, per channel (left 1, right 2).
 #
-#   standing still 6 s (and 70 frames), the fireworks to the left: both channels below 0.02
-#     (-34 dBFS: the room tone and the far fireworks); above 400 Hz, where
+#   standing still 6 s (and 70 frames), the fireworks to the left: both
+#     channels below 0.02 (-34 dBFS: the room tone and the far fireworks);
+#     above 400 Hz, where
 #     the room tone is not, the left above 0.0005 and 3 times the right
 #   a wrong code at station 0: its low tone's band (80-400 Hz) at least 3
 #     times that of standing still
@@ -14,7 +15,8 @@
 #     times that of standing still and 3 times that of the wrong code's tone
 #   the obstacles it moves (portcullis, door leaves), to the right of the
 #     eye once it is back in the corner: their rumble's band (80-400 Hz)
-#     on the right at least 3 times standing still and 1.5 times the left
+#     0.3 to 1 s after Enter, on the right at least 3 times standing still
+#     and 5 times the left
 #   walking (W, S, W, 1 s each): above 0.03 and twice standing still
 # And with no device at all: one console line, and the game plays on; a
 # missing or damaged sound file: one line naming it, and the others play.
@@ -129,6 +131,6 @@ check "$STAND_L < 0.02 && $STAND_R < 0.02" "standing still is not quiet"
 check "$STAND_HI_L > 0.0005 && $STAND_HI_L > 3 * $STAND_HI_R" "the fireworks to the left are not louder on the left"
 check "$WRONG_LOW > 3 * $STAND_LOW" "no low tone after the wrong code"
 check "$RIGHT_BAND > 5 * $STAND_BAND && $RIGHT_BAND > 3 * $WRONG_BAND" "no chord after the right code"
-check "$RUMBLE_R > 3 * $STAND_LOW && $RUMBLE_R > 1.5 * $RUMBLE_L" "no rumble from the obstacles to the right"
+check "$RUMBLE_R > 3 * $STAND_LOW && $RUMBLE_R > 5 * $RUMBLE_L" "no rumble from the obstacles to the right"
 check "$WALK_L > 0.03 && $WALK_L > 2 * $STAND_L" "no footsteps while walking"
 echo "PASS"
