@@ -67,12 +67,14 @@ double percentile(std::vector<double> values, double p) {
 
 // OpenAL Soft's wave writer as the device, writing to /dev/null: chosen
 // before the first OpenAL call, when the library reads its configuration.
-void chooseWaveWriter() {
+// Returns the configuration file, to be removed once the device is open.
+std::string chooseWaveWriter() {
     const std::string conf = "/tmp/nubo-audio-bench-" + std::to_string(getpid()) + ".conf";
     std::ofstream(conf) << "[general]\ndrivers = wave\nchannels = stereo\nfrequency = 44100\n"
                            "[wave]\nfile = /dev/null\n";
     setenv("ALSOFT_CONF", conf.c_str(), 1);
     setenv("ALSOFT_DRIVERS", "wave", 1);
+    return conf;
 }
 
 // Clear and swap, as the game's frame floor.
@@ -95,7 +97,7 @@ double emptyFrameMs(GLFWwindow* window, int frames) {
 
 int main(int argc, char** argv) {
     const int frames = argc > 1 ? std::max(100, std::atoi(argv[1])) : 6000;
-    chooseWaveWriter();
+    const std::string conf = chooseWaveWriter();
     if (chdir(NUBO_ASSETS_DIR) != 0) std::printf("cannot enter %s\n", NUBO_ASSETS_DIR);
 
     double floorMs = -1;
@@ -115,6 +117,7 @@ int main(int argc, char** argv) {
     countingHere = true;
     startGameSound();
     countingHere = false;
+    std::remove(conf.c_str());
     const long long openingAllocations = allocationsHere;
     allocationsHere = 0;
     if (!audioOpen(audio)) return 1;
