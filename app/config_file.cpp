@@ -93,6 +93,20 @@ void readQualityKeys(const std::string& line, ConfigSettings& settings) {
     }
 }
 
+// The "volume" line: an integer from 0 to 100 after "= ", else a note and
+// the volume stays as it is.
+void readVolumeLine(const std::string& line, ConfigSettings& settings) {
+    size_t marker = line.find("= ");
+    char* end = nullptr;
+    long value = marker == std::string::npos ? -1 : std::strtol(line.c_str() + marker + 2, &end, 10);
+    if (marker == std::string::npos || end == line.c_str() + marker + 2 || value < 0 || value > 100) {
+        settings.notes.push_back("CONFIG FILE: volume needs a number from 0 to 100 after \"= \", the volume stays as it is");
+        return;
+    }
+    settings.volume = static_cast<int>(value);
+    settings.hasVolume = true;
+}
+
 }  // namespace
 
 void readConfigLines(std::istream& in, ConfigSettings& settings) {
@@ -124,10 +138,11 @@ void readConfigLines(std::istream& in, ConfigSettings& settings) {
             }
         }
         readQualityKeys(line, settings);
+        if (line.find("volume") != std::string::npos) readVolumeLine(line, settings);
     }
     noteOneSideOnly(settings);
     if (settings.width == 0 && settings.height == 0 && !settings.hasFps && !settings.hasQuality &&
-        !settings.hasVisibilityPass && settings.notes.empty())
+        !settings.hasVisibilityPass && !settings.hasVolume && settings.notes.empty())
         settings.notes.push_back(
             "CONFIG FILE: no window_width, window_height or fps line, nothing changed");
 }
@@ -170,6 +185,7 @@ void applyConfigFile(GLFWwindow* window) {
     if (settings.hasFps) gameState.refreshRate = settings.fps;
     if (settings.hasQuality) setQuality(settings.quality);
     if (settings.hasVisibilityPass) gameState.visibilityPass = settings.visibilityPass;
+    if (settings.hasVolume) gameState.volume = settings.volume;
 
     // The window library refuses a non-positive size; leave the window alone
     // then rather than depend on that.

@@ -22,6 +22,8 @@ struct ConfigSettings {
     bool hasVisibilityPass = false;  // "visibility_pass = 1" or "0"
     bool visibilityPass = true;
     std::vector<std::string> notes;  // console lines about lines that were ignored or adjusted
+    bool hasVolume = false;          // some line set a usable volume
+    int volume = 0;                  // sound, 0 to 100
 };
 
 // Largest window side the settings file may ask for, in pixels.
@@ -34,9 +36,11 @@ bool configLineValue(const std::string& line, int& value);
 
 // Reads every line of the stream; each line is tested for "window_height",
 // "window_width" and "fps" in that order, then for "quality" (a word after
-// "= ") and "visibility_pass" (0 or 1).  Notes name every line ignored or
-// adjusted, a size that is not positive, a size for one side only and a
-// stream that sets nothing.  Throws what the stream throws on a read error;
+// "= "), "visibility_pass" (0 or 1) and "volume" (0 to 100: a value outside
+// that, or no number after "= ", is noted and ignored).  Notes name every
+// line ignored or adjusted, a size that is not positive, a size for one side
+// only and a stream that sets nothing.  Throws what the stream throws on a
+// read error;
 // lines read before it are in `settings`.
 void readConfigLines(std::istream& in, ConfigSettings& settings);
 
@@ -50,6 +54,6 @@ void fitWindowToScreen(ConfigSettings& settings, int screenWidth, int screenHeig
 int windowRefreshRate(int refreshRate);
 
 // Reads "config.txt" from the working folder, sets the frame-rate limit and
-// puts the window in windowed mode at (200, 200) with the size read, at
-// most the primary monitor's.
+// the volume, and puts the window in windowed mode at (200, 200) with the
+// size read, at most the primary monitor's.
 void applyConfigFile(GLFWwindow* window);

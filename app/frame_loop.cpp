@@ -14,6 +14,7 @@
 #include "app/input.h"
 #include "app/overlay.h"
 #include "app/quality_setting.h"
+#include "app/sound_events.h"
 #include "game/puzzle_stations.h"
 #include "physics/movable_meshes.h"
 #include "physics/physics_world.h"
@@ -216,9 +217,11 @@ int runGame(int argc, char** argv) {
 
     GameResources game;
     buildGameResources(game);
+    startGameSound();
 
     runFrameLoop(window, game, LoopDriver{glfwGetTime, glfwPollEvents, sleepFor});
 
+    stopGameSound();
     physicsWorld.releasePhysics();
     std::cout << "PHYSX Removed.\n";
     releaseGameResources(game);

@@ -5,6 +5,7 @@
 #include "app/frame_loop.h"
 #include "app/game_state.h"
 #include "app/overlay.h"
+#include "app/sound_events.h"
 #include "physics/physics_world.h"
 #include "render/camera.h"
 #include "render/math.h"
@@ -108,7 +109,7 @@ void drawOverlays(GameResources& game, FrameContext& frame) {
 
 void finishUpdate(GameResources&, FrameContext&) { physicsWorld.endStep(); }
 
-const FrameStep kFrameSteps[9] = {
+const FrameStep kFrameSteps[10] = {
     {"update", beginUpdate, false, &FrameParts::update},
     {"shadow maps", drawShadowMaps, true, nullptr},
     {"clear", clearScene, true, nullptr},
@@ -117,6 +118,7 @@ const FrameStep kFrameSteps[9] = {
     {"scene", drawScenePass, true, nullptr},
     {"present", presentScene, true, &FrameParts::offscreen},
     {"overlays", drawOverlays, true, nullptr},
+    {"sound", updateSound, false, nullptr},  // app/sound_events.h
     {"physics wait", finishUpdate, false, &FrameParts::update},
 };
 

@@ -104,6 +104,9 @@ void presentScene(GameResources& game, FrameContext& frame);
 // Leaves the text program current.
 void drawOverlays(GameResources& game, FrameContext& frame);
 
+// Sound: the listener, footsteps and the fireworks' launches and bursts
+// (updateSound, app/sound_events.h).  No GL call.
+
 // Update, end: waits for the physics step.  No GL call.
 void finishUpdate(GameResources& game, FrameContext& frame);
 
@@ -115,7 +118,7 @@ struct FrameStep {
     bool draws;
     bool FrameParts::*part;
 };
-extern const FrameStep kFrameSteps[9];
+extern const FrameStep kFrameSteps[10];
 
 // Runs every step of the frame in order: the drawing steps only when the
 // view is not empty, each part only when frame.parts has it.  `observe`, when given, is called with each step's

@@ -34,6 +34,9 @@ struct GameState {
     bool edge = false;
     bool useBlur = false;
 
+    int volume = 80;               // sound, 0 to 100; config.txt's "volume" (F4)
+    bool muted = false;            // M
+
     std::string statusMessage;     // first overlay message line; the puzzles write it
     std::string bannerMessage;     // second overlay message line; the puzzles write it
 

@@ -56,6 +56,11 @@ void toggleFullscreen(GLFWwindow* window) {
     followWindow(window);
 }
 
+void toggleMute() {
+    gameState.muted = !gameState.muted;
+    std::cout << (gameState.muted ? "Sound muted" : "Sound on") << std::endl;
+}
+
 void printBrightness() { std::cout << "Brightness: " << gameState.brightness << std::endl; }
 
 }  // namespace
@@ -92,6 +97,8 @@ void handleKey(GLFWwindow* window, int key, int action, bool escapeHeld) {
     case GLFW_KEY_Q: gameState.noClip = !gameState.noClip; break;
     case GLFW_KEY_F9: setQuality(nextQuality(gameState.quality)); break;
     default:
+        // M mutes and unmutes; like every key no hotkey takes, it goes on to the stations.
+        if (key == GLFW_KEY_M) toggleMute();
         if (puzzleKeyHandler) puzzleKeyHandler(key);
         break;
     }

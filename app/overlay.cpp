@@ -26,6 +26,8 @@ const char* const kMoreHelpLines[1] = {
     "F9 - Quality: full, auto, fast ",
 };
 
+const char* const kSoundHelpLine = "M - Sound on/off ";
+
 namespace {
 
 // Sets the next line of lines (count of them in use so far), reusing an
@@ -58,6 +60,11 @@ void overlayLines(const GameState& state, std::vector<OverlayLine>& lines) {
         for (int i = 0; i < 11; ++i)
             setLine(lines, count, OverlayFont::Help, kHelpLines[i], x, top - 50.0f * i, 1.0f,
                     glm::vec3(0.9f, 0.9f, 0.9f));
+        // On the last line's row, to the right of "B - BSP ON/OFF " (about
+        // 380 pixels wide): the eleven stay where they were, and the new one
+        // shows whenever the last of them does.
+        setLine(lines, count, OverlayFont::Help, kSoundHelpLine, x + 450.0f, top - 50.0f * 10, 1.0f,
+                glm::vec3(0.9f, 0.9f, 0.9f));
         for (int i = 0; i < 1; ++i)
             setLine(lines, count, OverlayFont::Help, kMoreHelpLines[i], x, top - 50.0f * (11 + i), 1.0f,
                     glm::vec3(0.9f, 0.9f, 0.9f));

@@ -33,6 +33,10 @@ extern const char* const kHelpLines[11];
 // the same font and spacing.
 extern const char* const kMoreHelpLines[1];
 
+// The help screen's line for the sound, drawn after the eleven, on the row
+// of the last one, to its right.
+extern const char* const kSoundHelpLine;
+
 // Every line the overlay draws for this state, in drawing order.  The two
 // message lines are always listed, even when empty (they then draw nothing).
 std::vector<OverlayLine> overlayLines(const GameState& state);

@@ -1,5 +1,5 @@
-# libFuzzer targets for the two readers of untrusted bytes: the settings file
-# and texture images.  They need clang: tools/run-fuzzers.sh configures a
+# libFuzzer targets for the readers of untrusted bytes: the settings file,
+# texture images and sound files.  They need clang: tools/run-fuzzers.sh configures a
 # clang build with -DNUBO_FUZZ=ON, builds them and runs each for a bounded
 # time; the test command runs that script as the ctest test `fuzz`.
 option(NUBO_FUZZ "Build the libFuzzer targets (clang only)" OFF)
@@ -26,7 +26,10 @@ if(NUBO_FUZZ)
   target_include_directories(nubo_fuzz_texture PRIVATE /usr/include/stb)
   target_link_libraries(nubo_fuzz_texture PRIVATE PkgConfig::EPOXY)
 
-  foreach(target nubo_fuzz_config nubo_fuzz_texture)
+  # The sound-file reader.
+  add_executable(nubo_fuzz_wave ${fuzz_dir}/wave_file_fuzz.cpp ${CMAKE_SOURCE_DIR}/audio/wave_file.cpp)
+
+  foreach(target nubo_fuzz_config nubo_fuzz_texture nubo_fuzz_wave)
     target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
     target_compile_definitions(${target} PRIVATE GLM_FORCE_CTOR_INIT GLFW_INCLUDE_NONE)
     target_compile_options(${target} PRIVATE ${fuzz_flags} -Wall -Wextra)

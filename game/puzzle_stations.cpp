@@ -9,8 +9,14 @@
 #include "render/camera.h"
 
 PuzzleState puzzles = makePuzzleState();
+void (*puzzleEventHook)(PuzzleEvent event, glm::vec3 where) = nullptr;
 
 namespace {
+
+void announce(PuzzleEvent event) {
+    if (!puzzleEventHook) return;
+    puzzleEventHook(event, puzzles.codeViewActive ? camera.position + camera.forward : camera.position);
+}
 
 enum class PuzzleKey { None, Digit, Space, Enter, Clue, Code };
 
@@ -82,12 +88,18 @@ bool confirmCode(const PuzzleStation& station, bool lastStation) {
     if (!puzzles.codeViewActive) return false;
     const std::string& typed = gameState.statusMessage;
     if (typed.size() < station.code.size() ||
-        typed.compare(typed.size() - station.code.size(), std::string::npos, station.code) != 0)
+        typed.compare(typed.size() - station.code.size(), std::string::npos, station.code) != 0) {
+        announce(PuzzleEvent::WrongCode);
         return false;
+    }
+    announce(PuzzleEvent::RightCode);
     for (const StationEffect& effect : station.effects)
         displaceListedMesh(effect.list, effect.position, effect.offset);  // missing meshes were named at start-up
     leaveView();
-    if (lastStation) gameState.bannerMessage = kBannerText;
+    if (lastStation) {
+        gameState.bannerMessage = kBannerText;
+        announce(PuzzleEvent::Banner);
+    }
     return true;
 }
 
@@ -157,7 +169,10 @@ void resetPuzzles() {
 void handlePuzzleKey(int key) {
     PuzzleKey kind = classify(key);
     if (kind == PuzzleKey::None) return;
-    if (kind == PuzzleKey::Digit) gameState.statusMessage += static_cast<char>('0' + (key - GLFW_KEY_0));
+    if (kind == PuzzleKey::Digit) {
+        gameState.statusMessage += static_cast<char>('0' + (key - GLFW_KEY_0));
+        announce(PuzzleEvent::Digit);
+    }
 
     for (size_t k = 0; k < puzzles.stations.size(); ++k) {
         PuzzleStation& station = puzzles.stations[k];

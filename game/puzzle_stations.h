@@ -47,6 +47,18 @@ struct PuzzleState {
     glm::vec3 savedEyePosition{0.0f};     // eye when the shown view was entered
 };
 
+// What a key did at the stations, for the sounds.
+enum class PuzzleEvent {
+    Digit,      // a digit was typed
+    WrongCode,  // Enter in a code view on a wrong code
+    RightCode,  // Enter in a code view on the right code
+    Banner,     // the last station was solved: the end banner shows
+};
+
+// Told of each puzzle event and where it happens: one unit ahead of the eye
+// (the panel) in a code view, else the eye.  Set at start-up; null: no one.
+extern void (*puzzleEventHook)(PuzzleEvent event, glm::vec3 where);
+
 // The stations.  Written only by handlePuzzleKey (and resetPuzzles).
 extern PuzzleState puzzles;
 

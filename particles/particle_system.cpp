@@ -62,13 +62,14 @@ bool ParticleSystem::initParticles(const glm::vec3& origin, const Shader& update
     updateShader = update;
     renderShader = render;
     glUseProgram(updateShader.program);
-    updateShader.setFloat("launcherDur", 20.0f);
-    updateShader.setFloat("secondaryLauncherDur", 1000.0f);
-    updateShader.setFloat("shellDur", 2500.0f);
+    updateShader.setFloat("launcherDur", kLauncherTickMs);
+    updateShader.setFloat("secondaryLauncherDur", kSecondaryFlightMs);
+    updateShader.setFloat("shellDur", kShellFlightMs);
     glUseProgram(renderShader.program);
     renderShader.setFloat("partSize", 0.08f);
 
     glBindVertexArray(0);
+    startFireworkSchedule(schedule, origin);
     return true;
 }
 
@@ -87,6 +88,7 @@ void ParticleSystem::update(float dtMs) {
     int r2 = randomDraw();
     int r3 = randomDraw();
     glm::vec3 randoms = particleRandoms(r1, r2, r3);
+    advanceFireworkSchedule(schedule, dtMs, randoms);
 
     glUseProgram(updateShader.program);
     updateShader.setFloat("timeDelta", dtMs);

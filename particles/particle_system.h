@@ -6,6 +6,7 @@
 
 #include <glm/glm.hpp>
 
+#include "particles/firework_schedule.h"
 #include "render/shader.h"
 
 // One particle as both programs see it: 32 bytes, no gaps.  The update
@@ -48,6 +49,7 @@ public:
     float elapsedMs = 0;           // milliseconds since the first frame
     unsigned int buffers[2] = {0, 0};    // particle records, kMaxParticles each
     unsigned int feedbacks[2] = {0, 0};  // feedbacks[i] captures into buffers[i]
+    FireworkSchedule schedule;           // its launches and bursts, followed on the CPU for their sounds
 
     ParticleSystem() = default;
     // The GL objects are released explicitly (release) while the context

@@ -9,6 +9,7 @@
 
 std::vector<uint32_t> movableMeshes;
 std::vector<uint32_t> doorMeshes;
+void (*meshDisplacedHook)(const Mesh& mesh) = nullptr;
 
 namespace {
 
@@ -45,6 +46,8 @@ void classifyLevelMeshes(Model& model) {
 }
 
 void displaceMesh(Mesh& mesh, glm::vec3 offset) {
+    // Several stations lower the same barriers: only the first moves them.
+    if (meshDisplacedHook && !(mesh.moved && mesh.offset == offset)) meshDisplacedHook(mesh);
     mesh.offset = offset;
     mesh.moved = true;
     if (mesh.collisionShape) physicsWorld.detachShape(mesh.levelActor, mesh.collisionShape);

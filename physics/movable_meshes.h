@@ -27,6 +27,10 @@ constexpr uint32_t kStationDoorMeshes = 2;
 // then skip the effects on them.
 void classifyLevelMeshes(Model& model);
 
+// Told of each obstacle as it starts to move away (a new offset), where it
+// still stands: the sounds listen here.  Set at start-up; null: no one.
+extern void (*meshDisplacedHook)(const Mesh& mesh);
+
 // From now on the mesh is drawn shifted by offset (it replaces an earlier
 // offset, offsets never add up), and its collision shape leaves the level
 // actor.  A mesh without a shape only moves in the picture.

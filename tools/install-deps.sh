@@ -12,6 +12,9 @@ packages=(
   xvfb xauth xdotool x11-utils imagemagick
   libxtst-dev          # the soak run's real key presses and mouse motion (XTEST)
   clang libclang-rt-14-dev   # libFuzzer and its sanitizers for the fuzz targets
+  libopenal-dev        # positional sound (OpenAL Soft; its wave writer is the tests' output device)
+  libasound2 libpulse0 # OpenAL Soft's ways to the system's sound (only recommended by it, so not pulled in)
+  sox                  # the sound tests measure the game's output file with it
 )
 
 missing=()

@@ -10,11 +10,11 @@ build=${1:-$root/build-fuzz}
 seconds=${2:-60}
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNUBO_FUZZ=ON >/dev/null
-cmake --build "$build" -j"$(nproc)" --target nubo_fuzz_config nubo_fuzz_texture
+cmake --build "$build" -j"$(nproc)" --target nubo_fuzz_config nubo_fuzz_texture nubo_fuzz_wave
 
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 status=0
-for name in config texture; do
+for name in config texture wave; do
   # The corpus grows in the build folder from the committed seeds, so later
   # runs start where earlier ones stopped.
   corpus="$build/corpus/$name"

@@ -115,6 +115,40 @@ TEST(ConfigFile, QualityLines) {
     }
 }
 
+TEST(ConfigFile, VolumeLines) {
+    struct Case {
+        std::string text;
+        bool hasVolume;
+        int volume;
+        size_t notes;
+    } cases[] = {
+        {"volume = 80\n", true, 80, 0},
+        {"volume = 0\nvolume = 100\n", true, 100, 0},  // the later line wins
+        {"fps = 30\r\nvolume =   35 %\r\n", true, 35, 0},
+        {"volume = 101\n", false, 0, 1},
+        {"volume = -1\n", false, 0, 1},
+        {"volume = loud\n", false, 0, 1},             // no number: not a silent 0
+        {"volume = \n", false, 0, 1},
+        {"volume=50\n", false, 0, 1},                 // no "= "
+        {"volume = 99999999999999999999\n", false, 0, 1},
+        {"volume = 40\nvolume = 400\n", true, 40, 1}, // a bad line keeps the good one
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        ConfigSettings settings;
+        std::istringstream in(c.text);
+        readConfigLines(in, settings);
+        EXPECT_EQ(settings.hasVolume, c.hasVolume);
+        if (c.hasVolume) {
+            EXPECT_EQ(settings.volume, c.volume);
+        }
+        ASSERT_EQ(settings.notes.size(), c.notes);
+        if (c.notes == 1) {
+            EXPECT_EQ(settings.notes[0], "CONFIG FILE: volume needs a number from 0 to 100 after \"= \", the volume stays as it is");
+        }
+    }
+}
+
 TEST(ConfigFile, VeryLongLineIsReadWhole) {
     std::string line = "fps = 75" + std::string(100000, ' ') + "\nwindow_width = 1024\n";
     ConfigSettings settings;
@@ -155,6 +189,18 @@ TEST(ConfigFile, ApplyingTheFile) {
     EXPECT_EQ(gameState.refreshRate, 45);
     glfwGetWindowSize(gl.window, &width, &height);
     EXPECT_EQ(width, 640);
+
+    dir.write("config.txt", "volume = 35\n");
+    testing::internal::CaptureStdout();
+    applyConfigFile(gl.window);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(gameState.volume, 35);
+    dir.write("config.txt", "volume = 135\n");
+    testing::internal::CaptureStdout();
+    applyConfigFile(gl.window);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "CONFIG FILE: volume needs a number from 0 to 100 after \"= \", the volume stays as it is\n");
+    EXPECT_EQ(gameState.volume, 35);
 
     dir.write("config.txt", "window_width = 300\nfps = 50\n");
     testing::internal::CaptureStdout();

@@ -63,15 +63,15 @@ TEST_F(FrameSteps, PartsLeftOutAndAnEmptyWindowSkipTheirSteps) {
         std::vector<std::string> run;
     } cases[] = {
         {"the game's frame", [](FrameContext&) {},
-         {"update", "shadow maps", "clear", "fireworks", "visibility", "scene", "present", "overlays",
+         {"update", "shadow maps", "clear", "fireworks", "visibility", "scene", "present", "overlays", "sound",
           "physics wait"}},
         {"a picture test's frame",
          [](FrameContext& f) { f.parts.update = f.parts.fireworks = f.parts.regions = false; },
-         {"shadow maps", "clear", "scene", "present", "overlays"}},
+         {"shadow maps", "clear", "scene", "present", "overlays", "sound"}},
         {"straight into the window", [](FrameContext& f) { f.parts.offscreen = false; },
-         {"update", "shadow maps", "clear", "fireworks", "visibility", "scene", "overlays", "physics wait"}},
+         {"update", "shadow maps", "clear", "fireworks", "visibility", "scene", "overlays", "sound", "physics wait"}},
         {"an empty window", [](FrameContext& f) { gameState.windowWidth = gameState.windowHeight = 0; (void)f; },
-         {"update", "physics wait"}},
+         {"update", "sound", "physics wait"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

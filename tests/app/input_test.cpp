@@ -108,6 +108,18 @@ TEST_F(InputTest, OtherKeyPressesGoToThePuzzles) {
     EXPECT_EQ(puzzleKeys, (std::vector<int>{GLFW_KEY_5, GLFW_KEY_ENTER, GLFW_KEY_W}));
 }
 
+TEST_F(InputTest, MMutesAndUnmutesAndStillReachesThePuzzles) {
+    testing::internal::CaptureStdout();
+    handleKey(gl.window, GLFW_KEY_M, GLFW_PRESS, false);
+    EXPECT_TRUE(gameState.muted);
+    handleKey(gl.window, GLFW_KEY_M, GLFW_REPEAT, false);  // held: still muted
+    EXPECT_TRUE(gameState.muted);
+    handleKey(gl.window, GLFW_KEY_M, GLFW_PRESS, false);
+    EXPECT_FALSE(gameState.muted);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Sound muted\nSound on\n");
+    EXPECT_EQ(puzzleKeys, (std::vector<int>{GLFW_KEY_M, GLFW_KEY_M}));
+}
+
 TEST_F(InputTest, BrightnessStepsAndLimits) {
     testing::internal::CaptureStdout();
     handleKey(gl.window, GLFW_KEY_F7, GLFW_PRESS, false);

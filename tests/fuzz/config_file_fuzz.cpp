@@ -17,6 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     readConfigLines(in, settings);
     if (settings.width > kMaxConfigWindowSide || settings.height > kMaxConfigWindowSide) std::abort();
     if (settings.hasFps && settings.fps == 0) std::abort();
+    if (settings.hasVolume && (settings.volume < 0 || settings.volume > 100)) std::abort();
 
     // Each line on its own, as the value parser sees it.
     std::istringstream lines(text);

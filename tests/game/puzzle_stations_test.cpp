@@ -1,5 +1,6 @@
 // The puzzle stations on their own: a hand-made level with the marked and
 // door meshes, the real camera and gameState, keys as the callback passes them.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -320,6 +321,61 @@ TEST_F(PuzzleStations, EachSolvedStationDisplacesItsMeshesAndTheLastSetsTheBanne
     EXPECT_EQ(gameState.statusMessage, "123");
     press(GLFW_KEY_ENTER);
     EXPECT_EQ(gameState.bannerMessage, kBannerText);
+}
+
+namespace {
+
+struct HeardEvent {
+    PuzzleEvent event;
+    glm::vec3 where;
+};
+std::vector<HeardEvent> heardEvents;
+std::vector<std::string> movedMeshes;
+void hearPuzzle(PuzzleEvent event, glm::vec3 where) { heardEvents.push_back({event, where}); }
+void hearMesh(const Mesh& mesh) { movedMeshes.push_back(mesh.name); }
+
+}  // namespace
+
+TEST_F(PuzzleStations, TheSoundsAreToldOfEveryEventWhereItHappensAndOfEachObstacleOnce) {
+    heardEvents.clear();
+    movedMeshes.clear();
+    puzzleEventHook = hearPuzzle;
+    meshDisplacedHook = hearMesh;
+    const PuzzleStation& first = puzzles.stations[0];
+    const glm::vec3 panel = first.codeViewPoint + first.codeViewDirection;
+
+    standBefore(0);
+    const glm::vec3 eye = camera.position;
+    type("9");  // outside a code view: at the eye
+    press(GLFW_KEY_E);
+    type("12");
+    press(GLFW_KEY_ENTER);
+    type(kStationCodes[0]);
+    press(GLFW_KEY_ENTER);
+    using E = PuzzleEvent;
+    const std::vector<E> kinds = {E::Digit, E::Digit, E::Digit, E::WrongCode, E::Digit, E::Digit,
+                                  E::Digit, E::Digit, E::RightCode};
+    ASSERT_EQ(heardEvents.size(), kinds.size());
+    for (size_t i = 0; i < kinds.size(); ++i) {
+        EXPECT_EQ(heardEvents[i].event, kinds[i]) << i;
+        EXPECT_EQ(heardEvents[i].where, i == 0 ? eye : panel) << i;
+    }
+    EXPECT_EQ(movedMeshes, (std::vector<std::string>{"PHYSX_MOVE_2_Obstacle", "PHYSX_MOVE_7_Obstacle",
+                                                     "PHYSX_MOVE_8_Obstacle"}));
+
+    for (size_t k = 1; k < 7; ++k) solve(k);
+    // Every obstacle once: the barriers that stations 5 and 6 lower again
+    // are down already.
+    EXPECT_EQ(movedMeshes.size(), 11u);
+    EXPECT_EQ(std::count(movedMeshes.begin(), movedMeshes.end(), "PHYSX_MOVE_5_Obstacle"), 1);
+    // The last station: its chord, then the fanfare at the eye it gave back.
+    ASSERT_GE(heardEvents.size(), 2u);
+    EXPECT_EQ(heardEvents[heardEvents.size() - 2].event, PuzzleEvent::RightCode);
+    EXPECT_EQ(heardEvents.back().event, PuzzleEvent::Banner);
+    EXPECT_EQ(heardEvents.back().where, camera.position);
+    EXPECT_EQ(std::count_if(heardEvents.begin(), heardEvents.end(),
+                            [](const HeardEvent& e) { return e.event == PuzzleEvent::Banner; }),
+              1);
 }
 
 // The level's walking route stops at these points and turns to these

@@ -19,6 +19,7 @@
 // frame still runs, in a small fraction of the time.
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,7 @@
 #include "app/frame_loop.h"
 #include "app/game_state.h"
 #include "app/input.h"
+#include "app/sound_events.h"
 #include "game/puzzle_stations.h"
 #include "physics/physics_world.h"
 #include "render/camera.h"
@@ -210,6 +212,14 @@ int main(int argc, char** argv) {
     glClearColor(0.1f, 0.1f, 0.1f, 1.0f);
     GameResources game;
     buildGameResources(game);
+    // The sound on a real OpenAL device with its mixer running: the wave
+    // writer, into /dev/null (a soak machine has no sound card).
+    const std::string audioConf = "/tmp/nubo-soak-" + std::to_string(getpid()) + ".conf";
+    std::ofstream(audioConf) << "[general]\ndrivers = wave\n[wave]\nfile = /dev/null\n";
+    setenv("ALSOFT_CONF", audioConf.c_str(), 1);
+    setenv("ALSOFT_DRIVERS", "wave", 1);
+    startGameSound();
+    std::remove(audioConf.c_str());
     if (run.shadowTexels > 0) shrinkShadowMaps(run.shadowTexels);
     gameState.refreshRate = -1;  // no cap: every pass renders
     glfwFocusWindow(run.window);
@@ -224,6 +234,7 @@ int main(int argc, char** argv) {
     XFlush(run.display);
 
     const bool moved = camera.position != startPosition && camera.yaw != startYaw;
+    stopGameSound();
     physicsWorld.releasePhysics();
     releaseGameResources(game);
     glfwTerminate();

@@ -2,6 +2,7 @@
 
 #include "app/game_state.h"
 #include "app/input.h"
+#include "audio/audio_system.h"
 #include "game/puzzle_stations.h"
 #include "physics/movable_meshes.h"
 #include "render/camera.h"
@@ -15,6 +16,9 @@ void resetGameRecords() {
     frustumCuller = FrustumCuller();
     resetPuzzles();
     puzzleKeyHandler = nullptr;
+    puzzleEventHook = nullptr;
+    meshDisplacedHook = nullptr;
+    closeAudio(audio);
     movableMeshes.clear();
     doorMeshes.clear();
     pointLights.clear();

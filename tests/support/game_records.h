@@ -1,7 +1,8 @@
 // The game's global records put back as they are when the program starts,
 // so that no test sees what an earlier one left: the game state, the
-// camera, the frustum culler, the puzzles, the marked-mesh lists, the light
-// lists and the shadow-map record.  No GL call: GL objects go with the
+// camera, the frustum culler, the puzzles and their sound hooks, the
+// marked-mesh lists, the light lists, the shadow-map record and the audio
+// (closed).  No GL call: GL objects go with the
 // test's context (a fixture that keeps one releases them itself).  The
 // physics world is not touched; its fixtures build and release it.
 #pragma once

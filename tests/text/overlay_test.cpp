@@ -144,7 +144,7 @@ TEST_F(Overlay, HelpScreenLinesAndPlaces) {
     gameState.showHelp = true;
     gameState.showFrameTime = false;
     std::vector<OverlayLine> lines = overlayLines(gameState);
-    ASSERT_EQ(lines.size(), 14u);
+    ASSERT_EQ(lines.size(), 15u);
     const char* texts[11] = {
         "Help: ", "F1 - Help ", "F2 - Frame Time on/off ", "F3 - Wire Frame on/off ",
         "F4 - apply config.txt ", "F5 - Rotate  effects: shadows, toon shader, silhouette detection",
@@ -160,10 +160,15 @@ TEST_F(Overlay, HelpScreenLinesAndPlaces) {
     }
     EXPECT_NEAR(lines[0].y, 571.43f, 0.01f);
     EXPECT_NEAR(lines[10].y, 71.43f, 0.01f);
-    // Keys added since follow in the same font and spacing.
-    EXPECT_EQ(lines[11].text, "F9 - Quality: full, auto, fast ");
+    // The sound's line after the eleven, on the last one's row, to its right.
     EXPECT_EQ(lines[11].font, OverlayFont::Help);
-    EXPECT_NEAR(lines[11].y, 21.43f, 0.01f);
+    EXPECT_EQ(lines[11].text, "M - Sound on/off ");
+    EXPECT_FLOAT_EQ(lines[11].x, 166.66667f + 450.0f);
+    EXPECT_EQ(lines[11].y, lines[10].y);
+    // Keys added since follow in the same font and spacing.
+    EXPECT_EQ(lines[12].text, "F9 - Quality: full, auto, fast ");
+    EXPECT_EQ(lines[12].font, OverlayFont::Help);
+    EXPECT_NEAR(lines[12].y, 21.43f, 0.01f);
 
     // A short window pushes the last baseline below the bottom edge; nothing moves up.
     gameState.windowHeight = 600;
@@ -197,7 +202,14 @@ TEST_F(Overlay, HelpScreenFirstAndLastLines) {
         float y = top - 50.0f * i;
         // Each line keeps to its own 50-pixel band: descenders to 12 below, capitals 36 above.
         Lit lit = litIn(pixels, static_cast<int>(y) - 13, static_cast<int>(y) + 37);
-        expectAt(lit, expectedBox(*scene.overlay.help, kHelpLines[i], x, y, 1.0f), glm::vec3(0.9f));
+        Box expected = expectedBox(*scene.overlay.help, kHelpLines[i], x, y, 1.0f);
+        if (i == 10) {
+            // The sound's line shares the last row, to the right, clear of it.
+            Box sound = expectedBox(*scene.overlay.help, kSoundHelpLine, x + 450.0f, y, 1.0f);
+            EXPECT_GT(sound.left, expected.right + 20.0f);
+            expected.add(sound.left, sound.bottom, sound.right, sound.top);
+        }
+        expectAt(lit, expected, glm::vec3(0.9f));
     }
     Box all = litIn(pixels, 0, 800).box;
     EXPECT_NEAR(all.top, expectedBox(*scene.overlay.help, kHelpLines[0], x, top, 1.0f).top, 2.0f);
