@@ -14,6 +14,22 @@
 #include "support/level_scene.h"
 #include "tests/render/lighting_fixture.h"
 
+namespace {
+
+// Each rectangle's bounds, as (x0, y0, x1, y1).
+void expectRects(const std::vector<PixelRect>& rects, const std::vector<PixelRect>& expected) {
+    ASSERT_EQ(rects.size(), expected.size());
+    for (size_t i = 0; i < rects.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(rects[i].x0, expected[i].x0);
+        EXPECT_EQ(rects[i].y0, expected[i].y0);
+        EXPECT_EQ(rects[i].x1, expected[i].x1);
+        EXPECT_EQ(rects[i].y1, expected[i].y1);
+    }
+}
+
+}  // namespace
+
 TEST(VisibleRects, EachMeshGetsTheBoundsOfItsPixels) {
     // 5 x 3 pixels, bottom row first; mesh 3 nowhere, number 9 beyond the list.
     const std::vector<uint32_t> numbers = {
@@ -23,16 +39,7 @@ TEST(VisibleRects, EachMeshGetsTheBoundsOfItsPixels) {
     };
     std::vector<PixelRect> rects(4);
     findVisibleRects(numbers, 5, 3, rects);
-    struct Expected {
-        int x0, y0, x1, y1;
-    } expected[] = {{0, 0, 1, 1}, {3, 0, 4, 2}, {5, 3, -1, -1}, {0, 2, 0, 2}};
-    for (size_t i = 0; i < rects.size(); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(rects[i].x0, expected[i].x0);
-        EXPECT_EQ(rects[i].y0, expected[i].y0);
-        EXPECT_EQ(rects[i].x1, expected[i].x1);
-        EXPECT_EQ(rects[i].y1, expected[i].y1);
-    }
+    expectRects(rects, {{0, 0, 1, 1}, {3, 0, 4, 2}, {5, 3, -1, -1}, {0, 2, 0, 2}});
     EXPECT_TRUE(rects[2].empty());
     EXPECT_FALSE(rects[3].empty());
 }
@@ -49,9 +56,6 @@ TEST(VisibleRects, APixelCountsForEveryMeshAmongItsSamples) {
     for (uint64_t word : samples)
         narrow.push_back(static_cast<uint32_t>((word & 0xFF) | (word >> 16 & 0xFF) << 8 | (word >> 32 & 0xFF) << 16 |
                                                (word >> 48 & 0xFF) << 24));
-    struct Expected {
-        int x0, y0, x1, y1;
-    } expected[] = {{0, 0, 1, 0}, {1, 0, 2, 1}, {0, 1, 1, 1}};
     for (bool wide : {true, false}) {
         SCOPED_TRACE(wide ? "16 bits a number" : "8 bits a number");
         std::vector<PixelRect> rects(3);
@@ -60,13 +64,7 @@ TEST(VisibleRects, APixelCountsForEveryMeshAmongItsSamples) {
             widenVisibleRects(samples, 3, 2, rects);
         else
             widenVisibleRects(narrow, 3, 2, rects);
-        for (size_t i = 0; i < rects.size(); ++i) {
-            SCOPED_TRACE(i);
-            EXPECT_EQ(rects[i].x0, expected[i].x0);
-            EXPECT_EQ(rects[i].y0, expected[i].y0);
-            EXPECT_EQ(rects[i].x1, expected[i].x1);
-            EXPECT_EQ(rects[i].y1, expected[i].y1);
-        }
+        expectRects(rects, {{0, 0, 1, 0}, {1, 0, 2, 1}, {0, 1, 1, 1}});
     }
 }
 
