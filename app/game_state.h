@@ -15,6 +15,11 @@ struct GameState {
     float windowHeight = 800;      // framebuffer pixels; resize callback and F11 write it
     int refreshRate = 60;          // frames per second the limiter lets through; negative = no cap
     float fieldOfView = 55;        // vertical, degrees; the scroll wheel zooms it
+    // The view without zoom, vertical degrees (40 to 90): config.txt's
+    // "field_of_view"; the wheel narrows the view from it and returns to it.
+    float normalFieldOfView = 55;
+    int mouseSensitivity = 100;    // percent of the camera's turn per pixel; config.txt
+    bool invertMouse = false;      // pushing the mouse forward looks down; config.txt
     // Seconds since start, of the last rendered frame.  A double: a float's
     // step grows with the value and is about 2 ms after 4.5 hours of play.
     double lastFrameTime = -1;
