@@ -79,8 +79,8 @@ settle
 screenshot "$WORK/resumed.png"
 sleep 1
 screenshot "$WORK/resumed_later.png"
-fireworks_moved "$WORK/resumed.png" "$WORK/resumed_later.png" "the fireworks stay still after the focus came back"
 expect_regions_alike "$WORK/before.png" "$WORK/resumed.png" "$STILL_REGION" 0.01 "the eye turned over the pause"
+fireworks_moved "$WORK/resumed.png" "$WORK/resumed_later.png" "the fireworks stay still after the focus came back"
 expect_regions_differ "$WORK/paused_b.png" "$WORK/resumed.png" "$PAUSED_REGION" 0.05 "PAUSED stays after the pause"
 
 echo "-- paused again, a click in the window goes on"
@@ -91,8 +91,8 @@ settle   # the keys reach the game again: the click gave it the focus
 screenshot "$WORK/clicked.png"
 sleep 1
 screenshot "$WORK/clicked_later.png"
-fireworks_moved "$WORK/clicked.png" "$WORK/clicked_later.png" "the fireworks stay still after the click"
 expect_regions_alike "$WORK/before.png" "$WORK/clicked.png" "$STILL_REGION" 0.01 "the eye turned over the second pause"
+fireworks_moved "$WORK/clicked.png" "$WORK/clicked_later.png" "the fireworks stay still after the click"
 
 press Escape
 expect_exit 0
