@@ -1,5 +1,6 @@
 // The window's input callbacks and the hotkey table.  They run only inside
-// the event poll at the end of a rendered frame; they never draw.
+// the event poll at the end of a rendered frame, or in a paused game's wait
+// for events; they never draw.
 #pragma once
 
 struct GLFWwindow;
