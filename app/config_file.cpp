@@ -107,6 +107,69 @@ void readVolumeLine(const std::string& line, ConfigSettings& settings) {
     settings.hasVolume = true;
 }
 
+// How a mouse or view key's value reads.
+enum class NumberRead { NoMarker, NotANumber, Number };
+
+// The whole number after the first "= " of a line.  Unlike configLineValue,
+// no digits is not 0, and neither is a decimal ("70.5" is not cut to 70).
+NumberRead configLineNumber(const std::string& line, int& value) {
+    const size_t marker = line.find("= ");
+    if (marker == std::string::npos) return NumberRead::NoMarker;
+    const char* text = line.c_str() + marker + 2;
+    char* end = nullptr;
+    errno = 0;
+    const long parsed = std::strtol(text, &end, 10);
+    if (end == text || errno == ERANGE || *end == '.' || *end == ',' || parsed < INT_MIN || parsed > INT_MAX)
+        return NumberRead::NotANumber;
+    value = static_cast<int>(parsed);
+    return NumberRead::Number;
+}
+
+// One mouse or view key: when the line holds it, the number within
+// [low, high] goes to `value` and `has` is set; anything else is one note
+// (`range` says what is allowed) and the old value stays.
+void readBoundedKey(const std::string& line, const char* key, int low, int high, const std::string& range,
+                    int& value, bool& has, std::vector<std::string>& notes) {
+    if (line.find(key) == std::string::npos) return;
+    int read = 0;
+    const std::string prefix = std::string("CONFIG FILE: ") + key;
+    switch (configLineNumber(line, read)) {
+    case NumberRead::NoMarker:
+        notes.push_back("CONFIG FILE: no \"= \" after " + std::string(key) + ", the old value is kept");
+        return;
+    case NumberRead::NotANumber: {
+        std::string word;
+        configLineWord(line, word);
+        notes.push_back(prefix + " \"" + word + "\" is not a whole number, the old value is kept");
+        return;
+    }
+    case NumberRead::Number:
+        if (read < low || read > high) {
+            notes.push_back(prefix + " " + std::to_string(read) + " is not " + range + ", the old value is kept");
+            return;
+        }
+        value = read;
+        has = true;
+    }
+}
+
+// The keys of the mouse and the view: "mouse_sensitivity", "invert_mouse"
+// and "field_of_view".
+void readViewKeys(const std::string& line, ConfigSettings& settings) {
+    const auto from = [](int low, int high, const char* unit) {
+        return "from " + std::to_string(low) + " to " + std::to_string(high) + unit;
+    };
+    readBoundedKey(line, "mouse_sensitivity", kMinMouseSensitivity, kMaxMouseSensitivity,
+                   from(kMinMouseSensitivity, kMaxMouseSensitivity, " %"), settings.mouseSensitivity,
+                   settings.hasMouseSensitivity, settings.notes);
+    int invert = settings.invertMouse ? 1 : 0;
+    readBoundedKey(line, "invert_mouse", 0, 1, "0 or 1", invert, settings.hasInvertMouse, settings.notes);
+    settings.invertMouse = invert == 1;
+    readBoundedKey(line, "field_of_view", kMinFieldOfViewSetting, kMaxFieldOfViewSetting,
+                   from(kMinFieldOfViewSetting, kMaxFieldOfViewSetting, " degrees"), settings.fieldOfView,
+                   settings.hasFieldOfView, settings.notes);
+}
+
 }  // namespace
 
 void readConfigLines(std::istream& in, ConfigSettings& settings) {
@@ -139,10 +202,12 @@ void readConfigLines(std::istream& in, ConfigSettings& settings) {
         }
         readQualityKeys(line, settings);
         if (line.find("volume") != std::string::npos) readVolumeLine(line, settings);
+        readViewKeys(line, settings);
     }
     noteOneSideOnly(settings);
     if (settings.width == 0 && settings.height == 0 && !settings.hasFps && !settings.hasQuality &&
-        !settings.hasVisibilityPass && !settings.hasVolume && settings.notes.empty())
+        !settings.hasVisibilityPass && !settings.hasVolume && !settings.hasMouseSensitivity &&
+        !settings.hasInvertMouse && !settings.hasFieldOfView && settings.notes.empty())
         settings.notes.push_back(
             "CONFIG FILE: no window_width, window_height or fps line, nothing changed");
 }
@@ -159,6 +224,15 @@ void fitWindowToScreen(ConfigSettings& settings, int screenWidth, int screenHeig
         settings.notes.push_back(std::string("CONFIG FILE: ") + side.key + " " + std::to_string(side.value) +
                                  " is larger than the screen, using " + std::to_string(side.screen));
         side.value = side.screen;
+    }
+}
+
+void applyViewSettings(const ConfigSettings& settings) {
+    if (settings.hasMouseSensitivity) gameState.mouseSensitivity = settings.mouseSensitivity;
+    if (settings.hasInvertMouse) gameState.invertMouse = settings.invertMouse;
+    if (settings.hasFieldOfView) {
+        gameState.normalFieldOfView = static_cast<float>(settings.fieldOfView);
+        gameState.fieldOfView = gameState.normalFieldOfView;
     }
 }
 
@@ -186,6 +260,7 @@ void applyConfigFile(GLFWwindow* window) {
     if (settings.hasQuality) setQuality(settings.quality);
     if (settings.hasVisibilityPass) gameState.visibilityPass = settings.visibilityPass;
     if (settings.hasVolume) gameState.volume = settings.volume;
+    applyViewSettings(settings);
 
     // The window library refuses a non-positive size; leave the window alone
     // then rather than depend on that.

@@ -21,6 +21,12 @@ struct ConfigSettings {
     Quality quality = Quality::Full;
     bool hasVisibilityPass = false;  // "visibility_pass = 1" or "0"
     bool visibilityPass = true;
+    bool hasMouseSensitivity = false;  // "mouse_sensitivity = 10" to "500" (percent)
+    int mouseSensitivity = 100;
+    bool hasInvertMouse = false;       // "invert_mouse = 0" or "1"
+    bool invertMouse = false;
+    bool hasFieldOfView = false;       // "field_of_view = 40" to "90" (degrees)
+    int fieldOfView = 55;
     std::vector<std::string> notes;  // console lines about lines that were ignored or adjusted
     bool hasVolume = false;          // some line set a usable volume
     int volume = 0;                  // sound, 0 to 100
@@ -29,6 +35,12 @@ struct ConfigSettings {
 // Largest window side the settings file may ask for, in pixels.
 constexpr int kMaxConfigWindowSide = 8192;
 
+// The limits of the mouse and view keys, both included.
+constexpr int kMinMouseSensitivity = 10;   // percent of the normal turn per pixel
+constexpr int kMaxMouseSensitivity = 500;
+constexpr int kMinFieldOfViewSetting = 40;  // vertical degrees
+constexpr int kMaxFieldOfViewSetting = 90;
+
 // The integer after the first "= " of a line, as strtol reads it (leading
 // blanks, a sign, digits; no digits gives 0), clamped to the int range.
 // False when the line has no "= ".
@@ -36,11 +48,12 @@ bool configLineValue(const std::string& line, int& value);
 
 // Reads every line of the stream; each line is tested for "window_height",
 // "window_width" and "fps" in that order, then for "quality" (a word after
-// "= "), "visibility_pass" (0 or 1) and "volume" (0 to 100: a value outside
-// that, or no number after "= ", is noted and ignored).  Notes name every
-// line ignored or adjusted, a size that is not positive, a size for one side
-// only and a stream that sets nothing.  Throws what the stream throws on a
-// read error;
+// "= "), "visibility_pass" (0 or 1) and "volume" (0 to 100), then for
+// "mouse_sensitivity", "invert_mouse" and "field_of_view" (whole numbers
+// within their limits: anything else is one note and the line is ignored).
+// Notes name every line ignored or adjusted, a size that is not positive, a
+// size for one side only and a stream that sets nothing.  Throws what the
+// stream throws on a read error;
 // lines read before it are in `settings`.
 void readConfigLines(std::istream& in, ConfigSettings& settings);
 
@@ -48,12 +61,18 @@ void readConfigLines(std::istream& in, ConfigSettings& settings);
 // screen's, with a note; a screen side of 0 or less leaves that side alone.
 void fitWindowToScreen(ConfigSettings& settings, int screenWidth, int screenHeight);
 
+// Gives the game the mouse and view keys the settings asked for: the mouse
+// sensitivity, its inversion, and the field of view, which becomes the
+// normal view and ends any zoom.  Keys not asked for stay as they are.
+void applyViewSettings(const ConfigSettings& settings);
+
 // The frame-rate limit as the window library takes it for a window's
 // refresh rate (frames per second): the limit when it is positive, else
 // GLFW_DONT_CARE; the library refuses any other negative rate.
 int windowRefreshRate(int refreshRate);
 
-// Reads "config.txt" from the working folder, sets the frame-rate limit and
-// the volume, and puts the window in windowed mode at (200, 200) with the
-// size read, at most the primary monitor's.
+// Reads "config.txt" from the working folder, sets the frame-rate limit, the
+// picture quality, the volume, the mouse and the field of view (which ends
+// any zoom), and puts the window in windowed mode at (200, 200) with the size
+// read, at most the primary monitor's.
 void applyConfigFile(GLFWwindow* window);

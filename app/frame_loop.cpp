@@ -13,6 +13,7 @@
 #include "app/game_state.h"
 #include "app/input.h"
 #include "app/overlay.h"
+#include "app/pause.h"
 #include "app/quality_setting.h"
 #include "app/sound_events.h"
 #include "game/puzzle_stations.h"
@@ -48,30 +49,70 @@ void renderFrame(GameResources& game) {
     runFrameSteps(game, frame);
 }
 
-void runFrameLoop(GLFWwindow* window, GameResources& game, LoopDriver driver) {
-    Quality qualityBefore = gameState.quality;
-    while (!glfwWindowShouldClose(window)) {
-        glPolygonMode(GL_FRONT_AND_BACK, gameState.wireframe ? GL_LINE : GL_FILL);
-        prepareCulling(game.level, camera.position, camera.forward, camera.up, camera.cullNear,
-                       camera.cullFar);
+namespace {
 
-        if (!frameLimiterAllows(driver.now())) {
-            double idle = limiterSleepSeconds();
-            if (driver.sleep != nullptr && idle > 0) driver.sleep(idle);
-            continue;
-        }
+// The per-pass state the frame takes from the toggles: F3's polygon mode and
+// F8's culling for the eye as it is.
+void prepareFrame(GameResources& game) {
+    glPolygonMode(GL_FRONT_AND_BACK, gameState.wireframe ? GL_LINE : GL_FILL);
+    prepareCulling(game.level, camera.position, camera.forward, camera.up, camera.cullNear, camera.cullFar);
+}
 
-        const double started = gameState.lastFrameTime;
+void waitForEvents(const LoopDriver& driver, double seconds) {
+    if (driver.waitEvents != nullptr) {
+        driver.waitEvents(seconds);
+        return;
+    }
+    if (driver.sleep != nullptr) driver.sleep(seconds);
+    driver.pollEvents();
+}
+
+// A pass of the paused game: the still frame when one is due (no time
+// passes in it), then a wait for the window's events.
+void pausedPass(GLFWwindow* window, GameResources& game, const LoopDriver& driver) {
+    if (gameState.pausedFrameDue) {
+        gameState.pausedFrameDue = false;
+        gameState.deltaTime = 0;
+        prepareFrame(game);
         renderFrame(game);
         glfwSwapBuffers(window);
-        if (gameState.quality == Quality::Auto) {
-            // The frame's own work, from the limiter letting it through to
-            // the picture handed over.
-            const double now = driver.now();
-            if (game.autoQuality.frameDrawn(now, now - started, gameState.refreshRate))
-                gameState.renderQuality = game.autoQuality.quality();
+    }
+    waitForEvents(driver, kPausedWaitSeconds);
+}
+
+}  // namespace
+
+void runFrameLoop(GLFWwindow* window, GameResources& game, LoopDriver driver) {
+    Quality qualityBefore = gameState.quality;
+    PauseClock pause;
+    while (!glfwWindowShouldClose(window)) {
+        if (gameState.paused) {
+            pausedPass(window, game, driver);
+        } else {
+            prepareFrame(game);
+            if (!frameLimiterAllows(driver.now())) {
+                double idle = limiterSleepSeconds();
+                if (driver.sleep != nullptr && idle > 0) driver.sleep(idle);
+                continue;
+            }
+
+            const double started = gameState.lastFrameTime;
+            game.frameRate.frameStarted(started, gameState.measuredRate);
+            renderFrame(game);
+            glfwSwapBuffers(window);
+            if (gameState.quality == Quality::Auto) {
+                // The frame's own work, from the limiter letting it through to
+                // the picture handed over.
+                const double now = driver.now();
+                if (game.autoQuality.frameDrawn(now, now - started, gameState.refreshRate))
+                    gameState.renderQuality = game.autoQuality.quality();
+            }
+            driver.pollEvents();
         }
-        driver.pollEvents();
+        // The clock is read only when the pause began or ended in this pass's events.
+        if (gameState.paused != pause.paused &&
+            followPause(pause, gameState, driver.now()) == PauseChange::Ended)
+            game.frameRate.restart();  // the interval across the pause is no frame's
         if (gameState.quality != qualityBefore) {
             game.autoQuality.reset();  // "auto" starts again at full
             qualityBefore = gameState.quality;
@@ -219,7 +260,7 @@ int runGame(int argc, char** argv) {
     buildGameResources(game);
     startGameSound();
 
-    runFrameLoop(window, game, LoopDriver{glfwGetTime, glfwPollEvents, sleepFor});
+    runFrameLoop(window, game, LoopDriver{glfwGetTime, glfwPollEvents, sleepFor, glfwWaitEventsTimeout});
 
     stopGameSound();
     physicsWorld.releasePhysics();

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "app/frame_rate_meter.h"
 #include "app/frame_steps.h"
 #include "app/overlay.h"
 #include "particles/particle_system.h"
@@ -27,6 +28,7 @@ struct GameResources {
     VisibilityPass visibility;          // where each opaque mesh can be seen
     SceneTarget sceneTarget;            // the offscreen picture of the 3D scene
     DynamicResolution autoQuality;      // the render scale of the "auto" preset
+    FrameRateMeter frameRate;           // the frames really drawn, for the line under the cap
     int windowSamples = 1;              // the window's own samples per pixel
     Shader spotDepthShader;
     Shader pointDepthShader;
@@ -41,13 +43,21 @@ struct GameResources {
 };
 
 // The clock, the event poll and the sleep of the loop; the game uses the
-// window library's clock and poll and the system's sleep, tests drive the
-// loop with their own.  Without a sleep, waiting passes spin.
+// window library's clock, poll and wait and the system's sleep, tests drive
+// the loop with their own.  Without a sleep, waiting passes spin.
 struct LoopDriver {
     double (*now)();
     void (*pollEvents)();
     void (*sleep)(double seconds) = nullptr;
+    // Blocks until the window has events or the time (seconds) is up, then
+    // handles them.  Without it a paused pass sleeps that long and polls.
+    void (*waitEvents)(double seconds) = nullptr;
 };
+
+// How long a paused pass waits for the window's events, seconds: the
+// events (focus, a click, Escape) end the wait at once; the time is only an
+// upper bound.
+constexpr double kPausedWaitSeconds = 0.5;
 
 // Decides whether a pass at time `now` (seconds since start) renders: sets
 // deltaTime and, when the pass renders, lastFrameTime.  A negative
@@ -67,7 +77,10 @@ void renderFrame(GameResources& game);
 
 // Runs passes until the window is asked to close.  A waiting pass (too early
 // for the next frame) neither renders nor polls events; it sleeps through
-// most of the wait when the driver has a sleep.
+// most of the wait when the driver has a sleep.  A paused pass draws the
+// still frame when one is due and then waits for the window's events; the
+// paused time goes to no frame, neither to the limiter nor to the measured
+// rate nor to the "auto" quality.
 void runFrameLoop(GLFWwindow* window, GameResources& game, LoopDriver driver);
 
 // Where the game finds its level, relative to its working folder.

@@ -31,15 +31,18 @@ FrameContext frameContextOf(const GameState& state) {
     frame.windowWidth = static_cast<int>(state.windowWidth);
     frame.windowHeight = static_cast<int>(state.windowHeight);
     frame.parts.regions = state.visibilityPass;
+    frame.paused = state.paused;
     return frame;
 }
 
 void beginUpdate(GameResources&, FrameContext& frame) {
-    physicsWorld.beginStep();
-    if (gameState.noClip)
-        camera.moveNoClip(gameState.window);
-    else
-        camera.moveWalking(gameState.window);
+    if (!frame.paused) {
+        physicsWorld.beginStep();
+        if (gameState.noClip)
+            camera.moveNoClip(gameState.window);
+        else
+            camera.moveWalking(gameState.window);
+    }
     frame.view = playerView(gameState, camera, frame.parts.offscreen ? frame.quality.scale : 1.0f);
 }
 
@@ -73,7 +76,12 @@ void clearScene(GameResources& game, FrameContext& frame) {
 }
 
 void drawFireworks(GameResources& game, FrameContext& frame) {
-    for (ParticleSystem& fireworks : game.fireworks) fireworks.drawParticles(frame.view.viewProjection, frame.view.eye);
+    for (ParticleSystem& fireworks : game.fireworks) {
+        if (frame.paused)
+            fireworks.drawStill(frame.view.viewProjection, frame.view.eye);
+        else
+            fireworks.drawParticles(frame.view.viewProjection, frame.view.eye);
+    }
 }
 
 void measureVisibleRegions(GameResources& game, FrameContext& frame) {
@@ -107,7 +115,9 @@ void drawOverlays(GameResources& game, FrameContext& frame) {
     if (frame.parts.offscreen) glEnable(GL_DEPTH_TEST);
 }
 
-void finishUpdate(GameResources&, FrameContext&) { physicsWorld.endStep(); }
+void finishUpdate(GameResources&, FrameContext& frame) {
+    if (!frame.paused) physicsWorld.endStep();
+}
 
 const FrameStep kFrameSteps[10] = {
     {"update", beginUpdate, false, &FrameParts::update},

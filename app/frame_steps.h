@@ -59,15 +59,19 @@ struct FrameContext {
     int sceneSamples = 0;               // its samples per pixel; 0: as the visibility pass was told
     int firstUnit = 0;  // first texture unit left after the shadow maps
     const VisibleRegions* regions = nullptr;  // measured this frame; null: every mesh whole
+    // The game is paused: a still frame, in which no time passes (no physics
+    // step, the eye stays, the fireworks are drawn where they are).
+    bool paused = false;
 };
 
-// The frame's context from the game state: its toggles, quality, window size
-// and whether the visibility pass runs (the view follows in the update).
+// The frame's context from the game state: its toggles, quality, window size,
+// whether the visibility pass runs and whether the game is paused (the view
+// follows in the update).
 FrameContext frameContextOf(const GameState& state);
 
 // Update: starts the fixed physics step (it runs on its worker thread while
 // the frame is drawn), moves the eye (walking, or flying in no-clip) and
-// takes the view from it.  No GL call.
+// takes the view from it; in a paused frame only takes the view.  No GL call.
 void beginUpdate(GameResources& game, FrameContext& frame);
 
 // Shadow maps: brings the lights' maps up to date (kept while nothing they
@@ -81,8 +85,8 @@ void drawShadowMaps(GameResources& game, FrameContext& frame);
 // view's size and clears colour and depth to the frame's background.
 void clearScene(GameResources& game, FrameContext& frame);
 
-// Fireworks: the three particle systems, advanced by deltaTime and drawn.
-// Leaves blending on and depth writes on.
+// Fireworks: the three particle systems, advanced by deltaTime and drawn (in
+// a paused frame drawn as they are).  Leaves blending on and depth writes on.
 void drawFireworks(GameResources& game, FrameContext& frame);
 
 // Visibility: where each opaque mesh can be seen is measured (regions).
@@ -107,7 +111,7 @@ void drawOverlays(GameResources& game, FrameContext& frame);
 // Sound: the listener, footsteps and the fireworks' launches and bursts
 // (updateSound, app/sound_events.h).  No GL call.
 
-// Update, end: waits for the physics step.  No GL call.
+// Update, end: waits for the physics step (none in a paused frame).  No GL call.
 void finishUpdate(GameResources& game, FrameContext& frame);
 
 // The frame, in order.  `draws`: a drawing step, left out while the view is

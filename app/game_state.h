@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "app/frame_rate_meter.h"
 #include "render/quality.h"
 
 struct GLFWwindow;
@@ -15,10 +16,29 @@ struct GameState {
     float windowHeight = 800;      // framebuffer pixels; resize callback and F11 write it
     int refreshRate = 60;          // frames per second the limiter lets through; negative = no cap
     float fieldOfView = 55;        // vertical, degrees; the scroll wheel zooms it
+    // The view without zoom, vertical degrees (40 to 90): config.txt's
+    // "field_of_view"; the wheel narrows the view from it and returns to it.
+    float normalFieldOfView = 55;
+    int mouseSensitivity = 100;    // percent of the camera's turn per pixel; config.txt
+    bool invertMouse = false;      // pushing the mouse forward looks down; config.txt
     // Seconds since start, of the last rendered frame.  A double: a float's
     // step grows with the value and is about 2 ms after 4.5 hours of play.
     double lastFrameTime = -1;
     float deltaTime = 0;           // seconds since the last rendered frame
+    // The frames drawn in the last whole second and their median time, for
+    // the line under the frame-rate cap; the frame loop writes it once a
+    // second.  -1 frames: not measured yet.
+    MeasuredRate measuredRate;
+
+    // The window lost focus: the cursor is free, time stands still (no
+    // physics step, no walking, fireworks held) and the loop waits for
+    // events instead of drawing.  Only pauseGame and resumeGame
+    // (app/pause.h) write it; anything else that stops with the game reads it.
+    bool paused = false;
+    // A paused game shows one still frame; set when it needs drawing again
+    // (the pause began, the window was uncovered or resized, a key changed
+    // something).  The frame loop clears it when it draws.
+    bool pausedFrameDue = false;
 
     bool showFrameTime = true;     // F2
     bool showHelp = false;         // F1

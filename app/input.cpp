@@ -8,6 +8,7 @@
 
 #include "app/config_file.h"
 #include "app/game_state.h"
+#include "app/pause.h"
 #include "app/quality_setting.h"
 #include "render/camera.h"
 #include "render/post_process.h"
@@ -19,10 +20,14 @@ void framebufferSizeCallback(GLFWwindow*, int width, int height) {
     glViewport(0, 0, width, height);
     gameState.windowWidth = static_cast<float>(width);
     gameState.windowHeight = static_cast<float>(height);
+    gameState.pausedFrameDue = gameState.paused;
     std::cout << "framebuffer size " << width << "*" << height << "\n";
 }
 
-void cursorPosCallback(GLFWwindow*, double x, double y) { camera.applyMouseLook(x, y); }
+void cursorPosCallback(GLFWwindow*, double x, double y) {
+    // The free cursor of a paused game turns nothing.
+    if (!gameState.paused) camera.applyMouseLook(x, y);
+}
 
 void scrollCallback(GLFWwindow*, double, double yOffset) { camera.applyScroll(yOffset); }
 
@@ -106,6 +111,23 @@ void handleKey(GLFWwindow* window, int key, int action, bool escapeHeld) {
 
 void keyCallback(GLFWwindow* window, int key, int, int action, int) {
     handleKey(window, key, action, glfwGetKey(window, GLFW_KEY_ESCAPE) == GLFW_PRESS);
+    // What the key changed shows in the paused game's still frame.
+    if (gameState.paused) gameState.pausedFrameDue = true;
+}
+
+void focusCallback(GLFWwindow* window, int focused) {
+    if (focused)
+        resumeGame(window);
+    else
+        pauseGame(window);
+}
+
+void mouseButtonCallback(GLFWwindow* window, int, int action, int) {
+    if (action == GLFW_PRESS) resumeGame(window);
+}
+
+void refreshCallback(GLFWwindow*) {
+    if (gameState.paused) gameState.pausedFrameDue = true;
 }
 
 void installInputCallbacks(GLFWwindow* window) {
@@ -114,4 +136,7 @@ void installInputCallbacks(GLFWwindow* window) {
     glfwSetCursorPosCallback(window, cursorPosCallback);
     glfwSetScrollCallback(window, scrollCallback);
     glfwSetKeyCallback(window, keyCallback);
+    glfwSetWindowFocusCallback(window, focusCallback);
+    glfwSetMouseButtonCallback(window, mouseButtonCallback);
+    glfwSetWindowRefreshCallback(window, refreshCallback);
 }

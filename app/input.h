@@ -1,5 +1,6 @@
 // The window's input callbacks and the hotkey table.  They run only inside
-// the event poll at the end of a rendered frame; they never draw.
+// the event poll at the end of a rendered frame, or in a paused game's wait
+// for events; they never draw.
 #pragma once
 
 struct GLFWwindow;
@@ -8,6 +9,12 @@ void framebufferSizeCallback(GLFWwindow* window, int width, int height);
 void cursorPosCallback(GLFWwindow* window, double x, double y);
 void scrollCallback(GLFWwindow* window, double xOffset, double yOffset);
 void keyCallback(GLFWwindow* window, int key, int scancode, int action, int mods);
+// Losing the focus pauses the game, getting it back resumes it.
+void focusCallback(GLFWwindow* window, int focused);
+// A press of any mouse button in the window resumes a paused game.
+void mouseButtonCallback(GLFWwindow* window, int button, int action, int mods);
+// The window must be drawn again (uncovered): a paused game draws its still frame.
+void refreshCallback(GLFWwindow* window);
 
 // The key callback's work for one event, with the Escape key's state given:
 // Escape is judged by whether it is held, not by which key the event is for.
@@ -17,5 +24,5 @@ void handleKey(GLFWwindow* window, int key, int action, bool escapeHeld);
 // start-up.  Null drops those keys.
 extern void (*puzzleKeyHandler)(int key);
 
-// Installs the four callbacks and captures the cursor for mouse look.
+// Installs the callbacks and captures the cursor for mouse look.
 void installInputCallbacks(GLFWwindow* window);

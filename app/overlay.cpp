@@ -22,8 +22,24 @@ const char* const kHelpLines[11] = {
     "B - BSP ON/OFF ",
 };
 
-const char* const kMoreHelpLines[1] = {
-    "F9 - Quality: full, auto, fast ",
+void measuredRateText(const MeasuredRate& rate, char* text, size_t size) {
+    // Whole milliseconds read well; under 10 ms a tenth says more.
+    const double milliseconds = rate.medianMilliseconds;
+    std::snprintf(text, size, milliseconds < 9.95 ? "%d fps, %.1f ms" : "%d fps, %.0f ms", rate.framesPerSecond,
+                  milliseconds);
+}
+
+const char* const kControlLines[10] = {
+    "Mouse - look around",
+    "Mouse wheel - zoom in and out",
+    "W A S D - walk",
+    "Q - no-clip flight on/off",
+    "Escape - quit",
+    "E - station code view on/off",
+    "C - clue view on/off",
+    "0-9, Enter - type a code, confirm it",
+    "Space - clear the typed code",
+    "F9 - picture quality: full, auto, fast",
 };
 
 const char* const kSoundHelpLine = "M - Sound on/off ";
@@ -48,27 +64,40 @@ void setLine(std::vector<OverlayLine>& lines, size_t& count, OverlayFont font, c
 
 void overlayLines(const GameState& state, std::vector<OverlayLine>& lines) {
     size_t count = 0;
+    const glm::vec3 frameRateColor(0.5f, 0.8f, 0.2f);
+    const glm::vec3 helpColor(0.9f, 0.9f, 0.9f);
     if (state.showFrameTime) {
         // The frame-rate cap, not a measurement.
-        char text[32];
+        char text[48];
         std::snprintf(text, sizeof text, "%d FPS", state.refreshRate);
-        setLine(lines, count, OverlayFont::FrameRate, text, 25.0f, 25.0f, 0.5f, glm::vec3(0.5f, 0.8f, 0.2f));
+        setLine(lines, count, OverlayFont::FrameRate, text, 25.0f, 25.0f, 0.5f, frameRateColor);
+        if (state.measuredRate.framesPerSecond >= 0) {
+            measuredRateText(state.measuredRate, text, sizeof text);
+            setLine(lines, count, OverlayFont::FrameRate, text, kMeasuredRateX, kMeasuredRateBaseline,
+                    kMeasuredRateScale, frameRateColor);
+        }
     }
     if (state.showHelp) {
         float x = state.windowWidth / 6;
         float top = static_cast<float>(static_cast<double>(state.windowHeight) / 1.4);
         for (int i = 0; i < 11; ++i)
-            setLine(lines, count, OverlayFont::Help, kHelpLines[i], x, top - 50.0f * i, 1.0f,
-                    glm::vec3(0.9f, 0.9f, 0.9f));
+            setLine(lines, count, OverlayFont::Help, kHelpLines[i], x, top - 50.0f * i, 1.0f, helpColor);
+        // The block starts where the eleven do, and keeps to the top of the
+        // window, above them.
+        const float firstRow = state.windowHeight - kControlTopBaseline;
+        for (int i = 0; i < 10; ++i) {
+            const float column = static_cast<float>(i / 5), row = static_cast<float>(i % 5);
+            setLine(lines, count, OverlayFont::Help, kControlLines[i], x + kControlColumnStep * column,
+                    firstRow - kControlRowStep * row, kControlScale, helpColor);
+        }
         // On the last line's row, to the right of "B - BSP ON/OFF " (about
         // 380 pixels wide): the eleven stay where they were, and the new one
         // shows whenever the last of them does.
-        setLine(lines, count, OverlayFont::Help, kSoundHelpLine, x + 450.0f, top - 50.0f * 10, 1.0f,
-                glm::vec3(0.9f, 0.9f, 0.9f));
-        for (int i = 0; i < 1; ++i)
-            setLine(lines, count, OverlayFont::Help, kMoreHelpLines[i], x, top - 50.0f * (11 + i), 1.0f,
-                    glm::vec3(0.9f, 0.9f, 0.9f));
+        setLine(lines, count, OverlayFont::Help, kSoundHelpLine, x + 450.0f, top - 50.0f * 10, 1.0f, helpColor);
     }
+    if (state.paused)
+        setLine(lines, count, OverlayFont::Message, kPausedText, state.windowWidth * 0.5f - kPausedHalfWidth,
+                state.windowHeight * 0.5f, kPausedScale, helpColor);
     float messageY = static_cast<float>(static_cast<double>(state.windowHeight) / 1.5);
     setLine(lines, count, OverlayFont::Message, state.statusMessage.c_str(), state.windowWidth * 0.5f, messageY,
             1.5f, glm::vec3(0.8f, 0.2f, 0.2f));

@@ -1,5 +1,6 @@
-// The 2-D text over every frame: the frame-rate line, the help screen and the
-// two message lines the puzzles write.  What is shown follows gameState at
+// The 2-D text over every frame: the frame-rate lines, the help screen with
+// its block of controls, the paused line and the two message lines the
+// puzzles write.  What is shown follows gameState at
 // the moment of drawing.
 #pragma once
 
@@ -9,6 +10,7 @@
 
 #include <glm/glm.hpp>
 
+#include "app/frame_rate_meter.h"
 #include "render/shader.h"
 
 struct GameState;
@@ -29,9 +31,34 @@ struct OverlayLine {
 
 // The eleven help lines, in screen order from the top; several end in a blank.
 extern const char* const kHelpLines[11];
-// The help screen's lines for keys added since, drawn under the eleven in
-// the same font and spacing.
-extern const char* const kMoreHelpLines[1];
+
+// The help screen's other controls, in two columns of five: a block in
+// smaller text along the top of the window, above the eleven lines.
+extern const char* const kControlLines[10];
+
+// Where the block of controls goes: its lines' scale, the baseline of the
+// first row below the window's top edge and the rows' spacing (framebuffer
+// pixels), and the second column's start to the right of the first.
+constexpr float kControlScale = 0.5f;
+constexpr float kControlTopBaseline = 30.0f;
+constexpr float kControlRowStep = 25.0f;
+constexpr float kControlColumnStep = 400.0f;
+
+// The line over a paused game, in the message font, near the middle of the
+// window: its scale, and half its width at that scale (pixels) to centre it.
+constexpr const char* kPausedText = "PAUSED";
+constexpr float kPausedScale = 1.5f;
+constexpr float kPausedHalfWidth = 147.0f;
+
+// The measured rate's line, under the cap's "60 FPS" (baseline 25, scale
+// 0.5) in the same font and colour: its start, baseline and scale.
+constexpr float kMeasuredRateX = 25.0f;
+constexpr float kMeasuredRateBaseline = 8.0f;
+constexpr float kMeasuredRateScale = 0.4f;
+
+// The measured rate as the line shows it, "13 fps, 74 ms" (a tenth of a
+// millisecond under 10 ms), into text of `size` bytes.
+void measuredRateText(const MeasuredRate& rate, char* text, size_t size);
 
 // The help screen's line for the sound, drawn after the eleven, on the row
 // of the last one, to its right.
@@ -39,6 +66,8 @@ extern const char* const kSoundHelpLine;
 
 // Every line the overlay draws for this state, in drawing order.  The two
 // message lines are always listed, even when empty (they then draw nothing).
+// With F2 the measured rate follows the cap's line, from the first whole
+// second measured.
 std::vector<OverlayLine> overlayLines(const GameState& state);
 // The same into lines, reusing its entries and their strings' storage, so
 // that drawing the overlay every frame allocates nothing once warmed up.

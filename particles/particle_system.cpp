@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include <epoxy/gl.h>
@@ -80,6 +81,14 @@ void ParticleSystem::drawParticles(const glm::mat4& viewProjection, const glm::v
     render(viewProjection, eyePosition);
     sourceIndex = targetIndex;
     targetIndex = 1 - targetIndex;
+}
+
+void ParticleSystem::drawStill(const glm::mat4& viewProjection, const glm::vec3& eyePosition) {
+    if (isFirst) return;
+    // render draws the target buffer: the last update's output is the source now.
+    std::swap(sourceIndex, targetIndex);
+    render(viewProjection, eyePosition);
+    std::swap(sourceIndex, targetIndex);
 }
 
 void ParticleSystem::update(float dtMs) {

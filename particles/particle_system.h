@@ -67,6 +67,9 @@ public:
     // it wrote with viewProjection (projection * view) and eyePosition, then
     // swaps the buffers.  Draws with the caller's blend and depth state.
     void drawParticles(const glm::mat4& viewProjection, const glm::vec3& eyePosition);
+    // Draws the particles as the last update left them, without advancing
+    // them (a paused game); nothing before the first update.
+    void drawStill(const glm::mat4& viewProjection, const glm::vec3& eyePosition);
 
     // Deletes the system's GL objects; call while the GL context still
     // exists.  Safe to call twice; the destructor calls no GL.

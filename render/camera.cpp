@@ -14,10 +14,6 @@ Camera camera;
 
 namespace {
 
-// Field of view limits for the scroll zoom, degrees.  The widest is the
-// game's normal view, so zooming out always returns exactly to it.
-constexpr float kMinFieldOfView = 20.0f;
-constexpr float kMaxFieldOfView = 55.0f;
 constexpr float kDegreesPerWheelStep = 2.0f;
 
 float dcos(float radians) { return static_cast<float>(std::cos(static_cast<double>(radians))); }
@@ -44,20 +40,32 @@ glm::mat4 Camera::buildViewMatrix() {
     return view;
 }
 
+LookTurn mouseLookTurn(double dx, double dy, float degreesPerPixel, int sensitivityPercent, bool invert) {
+    const float perPixel = degreesPerPixel * static_cast<float>(sensitivityPercent) / 100.0f;
+    const float up = static_cast<float>(-dy) * perPixel;
+    return LookTurn{static_cast<float>(dx) * perPixel, invert ? -up : up};
+}
+
+float zoomedFieldOfView(float current, double steps, float normal) {
+    if (!std::isfinite(steps)) return current;
+    float zoomed = current - static_cast<float>(steps) * kDegreesPerWheelStep;
+    return std::clamp(zoomed, kMinFieldOfView, normal);
+}
+
 void Camera::applyMouseLook(double x, double y) {
     if (awaitingFirstCursor) {
         lastCursorX = x;
         lastCursorY = y;
         awaitingFirstCursor = false;
     }
-    float xOffset = static_cast<float>(x - lastCursorX) * lookSensitivity;
-    float yOffset = static_cast<float>(lastCursorY - y) * lookSensitivity;
+    LookTurn turn = mouseLookTurn(x - lastCursorX, y - lastCursorY, lookSensitivity, gameState.mouseSensitivity,
+                                  gameState.invertMouse);
     lastCursorX = x;
     lastCursorY = y;
     if (locked) return;
 
-    yaw += xOffset;
-    pitch += yOffset;
+    yaw += turn.yaw;
+    pitch += turn.pitch;
     if (pitch > 85.0f)
         pitch = 85.0f;
     else if (pitch < -69.0f)
@@ -65,9 +73,7 @@ void Camera::applyMouseLook(double x, double y) {
 }
 
 void Camera::applyScroll(double yOffset) {
-    if (!std::isfinite(yOffset)) return;
-    float zoomed = gameState.fieldOfView - static_cast<float>(yOffset) * kDegreesPerWheelStep;
-    gameState.fieldOfView = std::clamp(zoomed, kMinFieldOfView, kMaxFieldOfView);
+    gameState.fieldOfView = zoomedFieldOfView(gameState.fieldOfView, yOffset, gameState.normalFieldOfView);
 }
 
 void Camera::moveNoClip(const Keys& keys, float deltaTime) {

@@ -16,7 +16,7 @@ struct Camera {
     glm::vec3 up = glm::vec3(0, 1, 0);            // world up; never changes
     glm::mat4 view = glm::mat4(1.0f);             // last view matrix built
     float walkSpeed = 12;                         // world units per second
-    float lookSensitivity = 0.05f;                // degrees per pixel of cursor movement
+    float lookSensitivity = 0.05f;                // degrees per pixel of cursor movement at 100 %
     double lastCursorX = 0, lastCursorY = 0;      // cursor position of the previous event
     bool awaitingFirstCursor = true;              // the next cursor event only records the position
     float pitch = 0;                              // degrees, kept within -69..85
@@ -25,8 +25,11 @@ struct Camera {
 
     // Updates forward (unless locked), stores and returns the view matrix.
     glm::mat4 buildViewMatrix();
+    // Turns by the cursor's motion since the last event, as mouseLookTurn
+    // says with gameState's sensitivity and inversion.
     void applyMouseLook(double x, double y);
-    // Wheel up zooms in (narrower field of view), within 20..55 degrees.
+    // Wheel up zooms in (narrower field of view), from gameState's normal
+    // field of view down to 20 degrees.
     void applyScroll(double yOffset);
     // Moves the eye directly with W, A, S, D (any combination); not while locked.
     void moveNoClip(GLFWwindow* window);
@@ -41,6 +44,27 @@ struct Camera {
     void moveNoClip(const Keys& keys, float deltaTime);
     glm::vec3 walkingDisplacement(const Keys& keys, float deltaTime) const;
 };
+
+// Degrees the eye turns for a cursor motion.
+struct LookTurn {
+    float yaw;    // positive: to the right
+    float pitch;  // positive: up
+};
+
+// The turn for a cursor motion of (dx, dy) pixels (y grows downward, so a
+// negative dy is the mouse pushed forward): `degreesPerPixel` times
+// `sensitivityPercent` / 100 on both axes; pushing the mouse forward looks
+// up, or down when `invert`.
+LookTurn mouseLookTurn(double dx, double dy, float degreesPerPixel, int sensitivityPercent, bool invert);
+
+// Narrowest view the wheel zooms to, vertical degrees.
+constexpr float kMinFieldOfView = 20.0f;
+
+// The field of view after `steps` wheel steps (up is positive, 2 degrees a
+// step narrower) from `current`, kept between kMinFieldOfView and `normal`
+// (the view without zoom): zooming out always returns exactly to it.
+// A step that is not a number changes nothing.
+float zoomedFieldOfView(float current, double steps, float normal);
 
 // The one eye.  Written by the movement step, the mouse and scroll callbacks
 // and the puzzle stations (which lock it into their views).

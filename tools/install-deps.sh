@@ -11,6 +11,8 @@ packages=(
   fonts-liberation2
   xvfb xauth xdotool x11-utils imagemagick
   libxtst-dev          # the soak run's real key presses and mouse motion (XTEST)
+  libxdamage-dev       # the frame-rate test counts the window's frames from outside (DAMAGE)
+  tesseract-ocr tesseract-ocr-eng   # the frame-rate test reads the measured-rate line off the screen
   clang libclang-rt-14-dev   # libFuzzer and its sanitizers for the fuzz targets
   libopenal-dev        # positional sound (OpenAL Soft; its wave writer is the tests' output device)
   libasound2 libpulse0 # OpenAL Soft's ways to the system's sound (only recommended by it, so not pulled in)

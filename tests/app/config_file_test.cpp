@@ -149,6 +149,69 @@ TEST(ConfigFile, VolumeLines) {
     }
 }
 
+// The mouse and view keys: values, both limits of each, and bad values, each
+// one note with the old value kept.
+TEST(ConfigFile, MouseAndViewLines) {
+    const std::string kept = ", the old value is kept";
+    struct Case {
+        std::string text;
+        int sensitivity;  // -1: not set
+        int invert;       // -1: not set
+        int fieldOfView;  // -1: not set
+        std::string note; // the one note, or none
+    } cases[] = {
+        {"mouse_sensitivity = 200\n", 200, -1, -1, ""},
+        {"mouse_sensitivity = 10\r\n", 10, -1, -1, ""},
+        {"mouse_sensitivity = 500 %\n", 500, -1, -1, ""},
+        {"mouse_sensitivity = 9\n", -1, -1, -1, "CONFIG FILE: mouse_sensitivity 9 is not from 10 to 500 %" + kept},
+        {"mouse_sensitivity = 501\n", -1, -1, -1, "CONFIG FILE: mouse_sensitivity 501 is not from 10 to 500 %" + kept},
+        {"mouse_sensitivity = fast\n", -1, -1, -1,
+         "CONFIG FILE: mouse_sensitivity \"fast\" is not a whole number" + kept},
+        {"mouse_sensitivity = 150.5\n", -1, -1, -1,
+         "CONFIG FILE: mouse_sensitivity \"150.5\" is not a whole number" + kept},
+        {"mouse_sensitivity=200\n", -1, -1, -1, "CONFIG FILE: no \"= \" after mouse_sensitivity" + kept},
+        {"invert_mouse = 1\n", -1, 1, -1, ""},
+        {"invert_mouse = 0\n", -1, 0, -1, ""},
+        {"invert_mouse = 2\n", -1, -1, -1, "CONFIG FILE: invert_mouse 2 is not 0 or 1" + kept},
+        {"invert_mouse = -1\n", -1, -1, -1, "CONFIG FILE: invert_mouse -1 is not 0 or 1" + kept},
+        {"invert_mouse = yes\n", -1, -1, -1, "CONFIG FILE: invert_mouse \"yes\" is not a whole number" + kept},
+        {"field_of_view = 70\n", -1, -1, 70, ""},
+        {"field_of_view = 40\n", -1, -1, 40, ""},
+        {"field_of_view = 90 degrees\n", -1, -1, 90, ""},
+        {"field_of_view = 39\n", -1, -1, -1, "CONFIG FILE: field_of_view 39 is not from 40 to 90 degrees" + kept},
+        {"field_of_view = 91\n", -1, -1, -1, "CONFIG FILE: field_of_view 91 is not from 40 to 90 degrees" + kept},
+        {"field_of_view = 99999999999999999999\n", -1, -1, -1,
+         "CONFIG FILE: field_of_view \"99999999999999999999\" is not a whole number" + kept},
+        {"field_of_view = \n", -1, -1, -1, "CONFIG FILE: field_of_view \"\" is not a whole number" + kept},
+        // The later line wins; a bad line keeps the good one before it.
+        {"field_of_view = 60\nfield_of_view = 75\n", -1, -1, 75, ""},
+        {"field_of_view = 60\nfield_of_view = 120\n", -1, -1, 60,
+         "CONFIG FILE: field_of_view 120 is not from 40 to 90 degrees" + kept},
+        {"mouse_sensitivity = 150\ninvert_mouse = 1\nfield_of_view = 65\nfps = 30\n", 150, 1, 65, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        ConfigSettings settings;
+        std::istringstream in(c.text);
+        readConfigLines(in, settings);
+        EXPECT_EQ(settings.hasMouseSensitivity, c.sensitivity >= 0);
+        if (c.sensitivity >= 0) {
+            EXPECT_EQ(settings.mouseSensitivity, c.sensitivity);
+        }
+        EXPECT_EQ(settings.hasInvertMouse, c.invert >= 0);
+        if (c.invert >= 0) {
+            EXPECT_EQ(settings.invertMouse, c.invert == 1);
+        }
+        EXPECT_EQ(settings.hasFieldOfView, c.fieldOfView >= 0);
+        if (c.fieldOfView >= 0) {
+            EXPECT_EQ(settings.fieldOfView, c.fieldOfView);
+        }
+        std::vector<std::string> notes;
+        if (!c.note.empty()) notes.push_back(c.note);
+        EXPECT_EQ(settings.notes, notes);
+    }
+}
+
 TEST(ConfigFile, VeryLongLineIsReadWhole) {
     std::string line = "fps = 75" + std::string(100000, ' ') + "\nwindow_width = 1024\n";
     ConfigSettings settings;
@@ -201,6 +264,24 @@ TEST(ConfigFile, ApplyingTheFile) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "CONFIG FILE: volume needs a number from 0 to 100 after \"= \", the volume stays as it is\n");
     EXPECT_EQ(gameState.volume, 35);
+    // The mouse and the view: F4 applies them; a bad value keeps the old one.
+    gameState.fieldOfView = 41;  // zoomed in
+    dir.write("config.txt", "mouse_sensitivity = 200\ninvert_mouse = 1\nfield_of_view = 70\n");
+    testing::internal::CaptureStdout();
+    applyConfigFile(gl.window);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(gameState.mouseSensitivity, 200);
+    EXPECT_TRUE(gameState.invertMouse);
+    EXPECT_EQ(gameState.normalFieldOfView, 70.0f);
+    EXPECT_EQ(gameState.fieldOfView, 70.0f);  // the zoom ended
+    dir.write("config.txt", "mouse_sensitivity = 0\nfield_of_view = wide\n");
+    testing::internal::CaptureStdout();
+    applyConfigFile(gl.window);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "CONFIG FILE: mouse_sensitivity 0 is not from 10 to 500 %, the old value is kept\n"
+              "CONFIG FILE: field_of_view \"wide\" is not a whole number, the old value is kept\n");
+    EXPECT_EQ(gameState.mouseSensitivity, 200);
+    EXPECT_EQ(gameState.normalFieldOfView, 70.0f);
 
     dir.write("config.txt", "window_width = 300\nfps = 50\n");
     testing::internal::CaptureStdout();

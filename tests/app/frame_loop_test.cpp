@@ -11,6 +11,7 @@
 #include "app/frame_loop.h"
 #include "app/game_state.h"
 #include "app/input.h"
+#include "app/pause.h"
 #include "physics/physics_engine.h"
 #include "physics/physics_world.h"
 #include "render/camera.h"
@@ -158,6 +159,139 @@ TEST_F(FrameLoop, WaitingPassesSleepUntilTwoMillisecondsBeforeTheFrame) {
     EXPECT_NEAR(sleeps[0], 1.0 / 60 - 0.001 - 0.002, 1e-5);
     EXPECT_EQ(polls, 2);
     EXPECT_DOUBLE_EQ(gameState.lastFrameTime, 1.02);
+}
+
+namespace {
+
+// The window's focus, scripted: lost in one poll, back after some paused
+// waits.  A query counts what is drawn from the pause to the first wait
+// (the still frame) and from there to the last wait (nothing).
+int pollThatLosesFocus = 0;  // 1-based; 0: never
+int waitsUntilFocus = 0;     // 0: never
+int waits = 0;
+std::vector<double> waitSeconds;
+GLuint drawnQuery = 0;
+GLuint stillFramePrimitives = 0, laterPrimitives = 0;
+bool pausedAtFirstWait = false, cursorFreeWhilePaused = false;
+
+GLuint endDrawnQuery() {
+    glEndQuery(GL_PRIMITIVES_GENERATED);
+    GLuint primitives = 0;
+    glGetQueryObjectuiv(drawnQuery, GL_QUERY_RESULT, &primitives);
+    return primitives;
+}
+void pollAndLoseFocus() {
+    if (++polls != pollThatLosesFocus) return;
+    focusCallback(gameState.window, GLFW_FALSE);
+    if (drawnQuery != 0) glBeginQuery(GL_PRIMITIVES_GENERATED, drawnQuery);
+}
+void waitAndRegainFocus(double seconds) {
+    waitSeconds.push_back(seconds);
+    if (++waits == 1) {
+        pausedAtFirstWait = gameState.paused;
+        cursorFreeWhilePaused = glfwGetInputMode(gameState.window, GLFW_CURSOR) == GLFW_CURSOR_NORMAL;
+        stillFramePrimitives = endDrawnQuery();
+        glBeginQuery(GL_PRIMITIVES_GENERATED, drawnQuery);
+    }
+    if (waits == waitsUntilFocus) {
+        laterPrimitives = endDrawnQuery();
+        focusCallback(gameState.window, GLFW_TRUE);
+    }
+}
+
+}  // namespace
+
+// Focus lost after the frame at 1.02, back 60 s later.  While paused the loop
+// draws one still frame and waits (no physics step, no clock reading, no
+// spinning); the frame after the pause moves time on by one frame only.
+TEST_F(FrameLoop, APauseStopsTimeAndTheFrameAfterItDoesNotJump) {
+    pollThatLosesFocus = 2;
+    waitsUntilFocus = 3;
+    waits = 0;
+    waitSeconds.clear();
+    glGenQueries(1, &drawnQuery);
+    const unsigned long stepsBefore = physicsWorld.scene->stepsRun;
+    times = {1.0, 1.02, /* pause */ 1.025, /* focus back */ 61.025, 61.03, 61.04};
+    nextTime = 0;
+    polls = 0;
+    glfwSetWindowShouldClose(gl.window, GLFW_FALSE);
+    runFrameLoop(gl.window, game, LoopDriver{scriptedNow, pollAndLoseFocus, nullptr, waitAndRegainFocus});
+    glDeleteQueries(1, &drawnQuery);
+    drawnQuery = 0;
+
+    EXPECT_EQ(nextTime, times.size());
+    EXPECT_TRUE(pausedAtFirstWait);
+    EXPECT_GT(stillFramePrimitives, 0u) << "no still frame when the pause began";
+    EXPECT_EQ(laterPrimitives, 0u) << "frames drawn while paused";
+    EXPECT_TRUE(cursorFreeWhilePaused);
+    EXPECT_EQ(waitSeconds, std::vector<double>(3, kPausedWaitSeconds));
+    EXPECT_EQ(polls, 3);  // frames at 1.0, 1.02 and 61.04
+    EXPECT_EQ(physicsWorld.scene->stepsRun - stepsBefore, 3u);
+    // The pause (1.025 to 61.025) moved the last frame from 1.02 to 61.02:
+    // 61.03 is too early for the cap, 61.04 is drawn 20 ms after it.
+    EXPECT_DOUBLE_EQ(gameState.lastFrameTime, 61.04);
+    EXPECT_NEAR(gameState.deltaTime, 0.02, 1e-6);
+    // The fireworks moved 2 s (from the clock's -1 start) + 20 ms + 20 ms.
+    EXPECT_NEAR(game.fireworks[0].elapsedMs, 2040.0f, 0.01f);
+    // The frame-rate meter opened a new second at the first frame after it.
+    EXPECT_DOUBLE_EQ(game.frameRate.secondStart, 61.04);
+    EXPECT_EQ(game.frameRate.intervals, 0);
+    EXPECT_FALSE(gameState.paused);
+    EXPECT_TRUE(camera.awaitingFirstCursor);
+    EXPECT_EQ(glfwGetInputMode(gl.window, GLFW_CURSOR), GLFW_CURSOR_DISABLED);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+namespace {
+// Escape in each wait; after a few unanswered ones the test gives up.
+void waitAndPressEscape(double) {
+    ++waits;
+    handleKey(gameState.window, GLFW_KEY_ESCAPE, GLFW_PRESS, true);
+    if (waits == 5) glfwSetWindowShouldClose(gameState.window, GLFW_TRUE);
+}
+}  // namespace
+
+TEST_F(FrameLoop, EscapeQuitsAPausedGame) {
+    pollThatLosesFocus = 1;
+    waits = 0;
+    times = {1.0, 1.01, 99.0};  // 99 is never read: the clock closes no window
+    nextTime = 0;
+    polls = 0;
+    glfwSetWindowShouldClose(gl.window, GLFW_FALSE);
+    runFrameLoop(gl.window, game, LoopDriver{scriptedNow, pollAndLoseFocus, nullptr, waitAndPressEscape});
+    EXPECT_EQ(waits, 1);
+    EXPECT_EQ(nextTime, 2u);
+    EXPECT_TRUE(gameState.paused);
+}
+
+TEST(PauseClock, ThePausedTimeGoesToNoFrame) {
+    struct Step {
+        bool paused;     // gameState.paused when followPause is called
+        double now;
+        PauseChange change;
+        double lastFrameAfter;
+    } steps[] = {
+        {false, 5.0, PauseChange::None, 4.99},
+        {true, 5.004, PauseChange::Began, 4.99},
+        {true, 30.0, PauseChange::None, 4.99},    // still paused: nothing moves
+        {false, 65.004, PauseChange::Ended, 64.99},  // 60 s paused
+        {false, 65.01, PauseChange::None, 64.99},
+        {true, 66.0, PauseChange::Began, 64.99},
+        {false, 66.5, PauseChange::Ended, 65.49},
+    };
+    resetGameRecords();
+    gameState.lastFrameTime = 4.99;
+    PauseClock clock;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.now);
+        gameState.paused = s.paused;
+        EXPECT_EQ(followPause(clock, gameState, s.now), s.change);
+        EXPECT_NEAR(gameState.lastFrameTime, s.lastFrameAfter, 1e-9);
+    }
+    // The limiter sees 20 ms of play from the last frame to one at 65.51.
+    EXPECT_TRUE(frameLimiterAllows(65.51));
+    EXPECT_NEAR(gameState.deltaTime, 0.02f, 1e-5f);
+    resetGameRecords();
 }
 
 TEST_F(FrameLoop, F8SwitchesCullingFromTheNextFrame) {

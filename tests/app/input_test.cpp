@@ -9,6 +9,7 @@
 
 #include "app/game_state.h"
 #include "app/input.h"
+#include "render/camera.h"
 #include "scene/model.h"
 #include "support/gl_context.h"
 #include "support/game_records.h"
@@ -178,4 +179,70 @@ TEST_F(InputTest, BSwitchesTheWindowOrderingOfTheLevel) {
     EXPECT_TRUE(level.useBsp);
     EXPECT_TRUE(puzzleKeys.empty());
     gameState.level = nullptr;
+}
+
+// Losing the focus pauses and frees the cursor; the free cursor turns
+// nothing; focus back or a button press resumes, captures the cursor, and
+// the first cursor event after it only records where the cursor is.
+TEST_F(InputTest, FocusPausesAndTheResumeDoesNotTurnTheEye) {
+    struct Resume {
+        const char* name;
+        void (*resume)(GLFWwindow* window);
+    } resumes[] = {
+        {"focus back", [](GLFWwindow* w) { focusCallback(w, GLFW_TRUE); }},
+        {"a click", [](GLFWwindow* w) {
+             mouseButtonCallback(w, GLFW_MOUSE_BUTTON_LEFT, GLFW_RELEASE, 0);  // a release alone: still paused
+             EXPECT_TRUE(gameState.paused);
+             mouseButtonCallback(w, GLFW_MOUSE_BUTTON_LEFT, GLFW_PRESS, 0);
+         }},
+    };
+    for (const Resume& r : resumes) {
+        SCOPED_TRACE(r.name);
+        cursorPosCallback(gl.window, 100, 100);  // the camera knows the cursor
+        const float yaw = camera.yaw, pitch = camera.pitch;
+        focusCallback(gl.window, GLFW_FALSE);
+        EXPECT_TRUE(gameState.paused);
+        EXPECT_TRUE(gameState.pausedFrameDue);
+        EXPECT_EQ(glfwGetInputMode(gl.window, GLFW_CURSOR), GLFW_CURSOR_NORMAL);
+        cursorPosCallback(gl.window, 900, -400);  // the player moves the free cursor away
+        EXPECT_EQ(camera.yaw, yaw);
+
+        r.resume(gl.window);
+        EXPECT_FALSE(gameState.paused);
+        EXPECT_EQ(glfwGetInputMode(gl.window, GLFW_CURSOR), GLFW_CURSOR_DISABLED);
+        cursorPosCallback(gl.window, 5000, 3000);  // wherever the captured cursor starts
+        EXPECT_EQ(camera.yaw, yaw);
+        EXPECT_EQ(camera.pitch, pitch);
+        cursorPosCallback(gl.window, 5020, 3000);  // then 20 pixels: 1 degree
+        EXPECT_FLOAT_EQ(camera.yaw, yaw + 1.0f);
+    }
+    // A click in a game that runs changes nothing.
+    mouseButtonCallback(gl.window, GLFW_MOUSE_BUTTON_LEFT, GLFW_PRESS, 0);
+    EXPECT_FALSE(gameState.paused);
+    EXPECT_FALSE(camera.awaitingFirstCursor);
+}
+
+// A paused game draws its still frame again when the window was uncovered,
+// resized or a key changed something; a game that runs draws anyway.
+TEST_F(InputTest, APausedGameRedrawsWhenItsWindowNeedsIt) {
+    struct Case {
+        const char* name;
+        void (*event)(GLFWwindow* window);
+    } cases[] = {
+        {"uncovered", [](GLFWwindow* w) { refreshCallback(w); }},
+        {"resized", [](GLFWwindow* w) { framebufferSizeCallback(w, 320, 240); }},
+        {"F1", [](GLFWwindow* w) { keyCallback(w, GLFW_KEY_F1, 0, GLFW_PRESS, 0); }},
+    };
+    testing::internal::CaptureStdout();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gameState.paused = false;
+        gameState.pausedFrameDue = false;
+        c.event(gl.window);
+        EXPECT_FALSE(gameState.pausedFrameDue);
+        gameState.paused = true;
+        c.event(gl.window);
+        EXPECT_TRUE(gameState.pausedFrameDue);
+    }
+    testing::internal::GetCapturedStdout();
 }

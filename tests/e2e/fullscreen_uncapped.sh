@@ -3,8 +3,9 @@
 # picture is laid out for the window it is in.
 source "$(dirname "$0")/lib/driver.bash" "$@"
 
-# The frame-rate line sits 25 pixels from the left and bottom edges.
-fps_region() { echo "160x40+10+$(($1 - 50))"; }   # fps_region <picture height>
+# The frame-rate line sits 25 pixels from the left and bottom edges (the
+# measured rate under it changes from second to second and is left out).
+fps_region() { echo "160x26+10+$(($1 - 50))"; }   # fps_region <picture height>
 
 start_game
 settle

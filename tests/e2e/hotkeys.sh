@@ -4,7 +4,7 @@
 source "$(dirname "$0")/lib/driver.bash" "$@"
 
 HELP_REGION=700x540+150+200      # the help lines: x from 166, baselines y 229..729 from the top
-FPS_REGION=160x40+10+750         # "60 FPS" at (25, 25) from the bottom-left corner
+FPS_REGION=160x26+10+750         # "60 FPS" at (25, 25) from the bottom-left corner, without the measured rate under it
 
 start_game
 settle
@@ -56,7 +56,7 @@ wait_for_geometry 640x480
 settle
 screenshot "$WORK/small.png"
 [ "$(identify -format '%wx%h' "$WORK/small.png")" = 640x480 ] || fail "the picture is not 640 x 480"
-crop "$WORK/small.png" 160x40+10+430 "$WORK/small_fps.png"
+crop "$WORK/small.png" 160x26+10+430 "$WORK/small_fps.png"
 crop "$WORK/base.png" "$FPS_REGION" "$WORK/base_fps.png"
 expect_pictures_alike "$WORK/base_fps.png" "$WORK/small_fps.png" 0.08 "the frame-rate line moved after resizing"
 xdotool windowsize "$WID" 1000 800
@@ -117,7 +117,7 @@ rm "$WORK/config.txt"; press F4; wait_for_line "CONFIG FILE ERROR::COULD NOT REA
 # The long line set 45 fps in passing: the overlay shows 45 instead of 60.
 settle
 screenshot "$WORK/fps45.png"
-crop "$WORK/fps45.png" 160x40+10+550 "$WORK/fps45_line.png"
+crop "$WORK/fps45.png" 160x26+10+550 "$WORK/fps45_line.png"
 expect_pictures_differ "$WORK/base_fps.png" "$WORK/fps45_line.png" 0.03 "the long line's fps 45 does not show"
 
 echo "-- Q: no-clip flies through the wall that stops walking"

@@ -30,7 +30,8 @@ echo "-- the help screen names F9"
 press F1
 settle
 screenshot "$WORK/help.png"
-expect_regions_differ "$WORK/full_again.png" "$WORK/help.png" 700x40+150+760 0.05 "no help line under the eleven"
+# The last row of the second column of controls, along the top of the window.
+expect_regions_differ "$WORK/full_again.png" "$WORK/help.png" 400x30+560+110 0.05 "no F9 line in the block of controls"
 press F1
 
 echo "-- config.txt: quality = fast, applied by F4; a word it does not know is said"

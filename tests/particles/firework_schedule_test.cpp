@@ -87,7 +87,9 @@ TEST(FireworkSchedule, FollowsTheShaderShellForShell) {
                 }
             }
             // A burst's sparks are born in its frame (a willow's wait a little).
-            if (burst) EXPECT_TRUE(sparksBorn);
+            if (burst) {
+                EXPECT_TRUE(sparksBorn);
+            }
         }
     }
     glDeleteQueries(1, &query);

@@ -161,3 +161,65 @@ TEST_F(CameraTest, ScrollZoomsBetweenTwentyAndTheNormalView) {
     cam.applyScroll(std::nan(""));
     EXPECT_FLOAT_EQ(gameState.fieldOfView, 55);
 }
+
+// The mouse settings: sensitivity in percent of 0.05 degrees per pixel, and
+// the inverted vertical axis (dy < 0 is the mouse pushed forward).
+TEST(MouseLook, TurnForSensitivityAndInversion) {
+    struct Case {
+        double dx, dy;
+        int percent;
+        bool invert;
+        float yaw, pitch;
+    } cases[] = {
+        {20, 0, 100, false, 1.0f, 0.0f},
+        {20, 0, 200, false, 2.0f, 0.0f},   // twice as far
+        {20, 0, 50, false, 0.5f, 0.0f},
+        {-40, 0, 100, true, -2.0f, 0.0f},  // inversion leaves the sideways turn
+        {0, -20, 100, false, 0.0f, 1.0f},  // forward looks up
+        {0, -20, 100, true, 0.0f, -1.0f},  // ...or down
+        {0, 20, 100, true, 0.0f, 1.0f},
+        {10, -10, 500, true, 2.5f, -2.5f},
+        {10, 10, 10, false, 0.05f, -0.05f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.dx << ", " << c.dy << " at " << c.percent << " %"
+                                        << (c.invert ? " inverted" : ""));
+        LookTurn turn = mouseLookTurn(c.dx, c.dy, 0.05f, c.percent, c.invert);
+        EXPECT_FLOAT_EQ(turn.yaw, c.yaw);
+        EXPECT_FLOAT_EQ(turn.pitch, c.pitch);
+    }
+    // The default is exactly the old turn: 0.05 degrees a pixel.
+    EXPECT_EQ(mouseLookTurn(37, -11, 0.05f, 100, false).yaw, 37 * 0.05f);
+    EXPECT_EQ(mouseLookTurn(37, -11, 0.05f, 100, false).pitch, 11 * 0.05f);
+}
+
+TEST(MouseLook, ZoomNarrowsFromTheNormalViewAndReturnsToIt) {
+    struct Case {
+        float current;
+        double steps;
+        float normal;
+        float zoomed;
+    } cases[] = {
+        {55, 1, 55, 53},   {55, -1, 55, 55},  {70, 5, 70, 60},   {60, -10, 70, 70},
+        {90, 40, 90, 20},  {40, -1, 40, 40},  {21, 3, 55, 20},   {70, std::nan(""), 70, 70},
+        {70, INFINITY, 70, 70},
+    };
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(zoomedFieldOfView(c.current, c.steps, c.normal), c.zoomed)
+            << c.current << " by " << c.steps << " steps, normal " << c.normal;
+}
+
+// The camera takes the settings from the game state.
+TEST_F(CameraTest, MouseLookAndScrollFollowTheSettings) {
+    gameState.mouseSensitivity = 200;
+    gameState.invertMouse = true;
+    cam.applyMouseLook(0, 0);
+    cam.applyMouseLook(20, -20);
+    EXPECT_FLOAT_EQ(cam.yaw, -88.0f);
+    EXPECT_FLOAT_EQ(cam.pitch, -2.0f);
+    gameState.normalFieldOfView = gameState.fieldOfView = 70;
+    cam.applyScroll(3);
+    EXPECT_FLOAT_EQ(gameState.fieldOfView, 64);
+    cam.applyScroll(-10);
+    EXPECT_FLOAT_EQ(gameState.fieldOfView, 70);
+}

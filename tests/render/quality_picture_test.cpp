@@ -194,7 +194,9 @@ TEST(QualityPictures, EveryPresetDrawsTheLevelInEveryMode) {
                 const double mean = coarseDifference(full[picture], pixels);
                 const bool sobel = effect == 3;
                 EXPECT_LE(mean, sobel && preset.largestMean > 0 ? 14.0 : preset.largestMean);
-                if (preset.largestMean == 0.0) EXPECT_EQ(differingPixels(full[picture], pixels), 0u);
+                if (preset.largestMean == 0.0) {
+                    EXPECT_EQ(differingPixels(full[picture], pixels), 0u);
+                }
             }
         }
         // Wireframe, face culling and a brighter picture: drawn, no GL error.

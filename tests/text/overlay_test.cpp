@@ -1,5 +1,6 @@
-// The HUD overlay: which lines it lists for a state, and where the real
-// drawOverlay puts them on a 1000 x 800 framebuffer, read back as pixels.
+// The HUD overlay: which lines it lists for a state, where the real
+// drawOverlay puts them on a 1000 x 800 framebuffer, read back as pixels,
+// and where the help screen's block of controls lands at two window sizes.
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -140,11 +141,39 @@ TEST_F(Overlay, ListsTheLinesOfTheState) {
     EXPECT_EQ(overlayLines(gameState).size(), 2u);
 }
 
+// Once a second has been measured, the real rate shows under the cap, in
+// the same font and colour, smaller; F2 hides both.
+TEST_F(Overlay, MeasuredRateUnderTheCap) {
+    gameState.measuredRate = MeasuredRate{13, 74.2f};
+    std::vector<OverlayLine> lines = overlayLines(gameState);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0].text, "60 FPS");
+    EXPECT_EQ(lines[1].font, OverlayFont::FrameRate);
+    EXPECT_EQ(lines[1].text, "13 fps, 74 ms");
+    EXPECT_EQ(lines[1].x, kMeasuredRateX);
+    EXPECT_EQ(lines[1].y, kMeasuredRateBaseline);
+    EXPECT_EQ(lines[1].scale, kMeasuredRateScale);
+    EXPECT_EQ(lines[1].color, lines[0].color);
+    gameState.showFrameTime = false;
+    EXPECT_EQ(overlayLines(gameState).size(), 2u);
+}
+
+TEST_F(Overlay, PausedLineInTheMiddle) {
+    gameState.paused = true;
+    std::vector<OverlayLine> lines = overlayLines(gameState);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[1].font, OverlayFont::Message);
+    EXPECT_EQ(lines[1].text, "PAUSED");
+    EXPECT_EQ(lines[1].x, 500.0f - kPausedHalfWidth);
+    EXPECT_EQ(lines[1].y, 400.0f);
+    EXPECT_EQ(lines[1].scale, kPausedScale);
+}
+
 TEST_F(Overlay, HelpScreenLinesAndPlaces) {
     gameState.showHelp = true;
     gameState.showFrameTime = false;
     std::vector<OverlayLine> lines = overlayLines(gameState);
-    ASSERT_EQ(lines.size(), 15u);
+    ASSERT_EQ(lines.size(), 24u);
     const char* texts[11] = {
         "Help: ", "F1 - Help ", "F2 - Frame Time on/off ", "F3 - Wire Frame on/off ",
         "F4 - apply config.txt ", "F5 - Rotate  effects: shadows, toon shader, silhouette detection",
@@ -160,15 +189,22 @@ TEST_F(Overlay, HelpScreenLinesAndPlaces) {
     }
     EXPECT_NEAR(lines[0].y, 571.43f, 0.01f);
     EXPECT_NEAR(lines[10].y, 71.43f, 0.01f);
-    // The sound's line after the eleven, on the last one's row, to its right.
-    EXPECT_EQ(lines[11].font, OverlayFont::Help);
-    EXPECT_EQ(lines[11].text, "M - Sound on/off ");
-    EXPECT_FLOAT_EQ(lines[11].x, 166.66667f + 450.0f);
-    EXPECT_EQ(lines[11].y, lines[10].y);
-    // Keys added since follow in the same font and spacing.
-    EXPECT_EQ(lines[12].text, "F9 - Quality: full, auto, fast ");
-    EXPECT_EQ(lines[12].font, OverlayFont::Help);
-    EXPECT_NEAR(lines[12].y, 21.43f, 0.01f);
+    // The other controls follow: two columns of five rows along the top.
+    for (int i = 0; i < 10; ++i) {
+        const OverlayLine& line = lines[11 + i];
+        EXPECT_EQ(line.font, OverlayFont::Help);
+        EXPECT_EQ(line.text, kControlLines[i]);
+        EXPECT_FLOAT_EQ(line.x, 166.66667f + (i < 5 ? 0.0f : kControlColumnStep));
+        EXPECT_EQ(line.y, 800.0f - kControlTopBaseline - kControlRowStep * static_cast<float>(i % 5));
+        EXPECT_EQ(line.scale, kControlScale);
+        EXPECT_EQ(line.color, glm::vec3(0.9f));
+    }
+    EXPECT_EQ(std::string(kControlLines[9]), "F9 - picture quality: full, auto, fast");
+    // The sound's line after them, on the last of the eleven's row, to its right.
+    EXPECT_EQ(lines[21].font, OverlayFont::Help);
+    EXPECT_EQ(lines[21].text, "M - Sound on/off ");
+    EXPECT_FLOAT_EQ(lines[21].x, 166.66667f + 450.0f);
+    EXPECT_EQ(lines[21].y, lines[10].y);
 
     // A short window pushes the last baseline below the bottom edge; nothing moves up.
     gameState.windowHeight = 600;
@@ -211,9 +247,68 @@ TEST_F(Overlay, HelpScreenFirstAndLastLines) {
         }
         expectAt(lit, expected, glm::vec3(0.9f));
     }
+    // The block of controls: its first and last rows, both columns.
+    for (int row : {0, 4}) {
+        SCOPED_TRACE(kControlLines[row]);
+        float y = 800.0f - kControlTopBaseline - kControlRowStep * static_cast<float>(row);
+        Box both = expectedBox(*scene.overlay.help, kControlLines[row], x, y, kControlScale);
+        Box second = expectedBox(*scene.overlay.help, kControlLines[row + 5], x + kControlColumnStep, y, kControlScale);
+        both.add(second.left, second.bottom, second.right, second.top);
+        expectAt(litIn(pixels, static_cast<int>(y) - 6, static_cast<int>(y) + 18), both, glm::vec3(0.9f));
+    }
+    // Nothing under the last of the eleven.
     Box all = litIn(pixels, 0, 800).box;
-    EXPECT_NEAR(all.top, expectedBox(*scene.overlay.help, kHelpLines[0], x, top, 1.0f).top, 2.0f);
-    EXPECT_NEAR(all.bottom, expectedBox(*scene.overlay.help, kMoreHelpLines[0], x, top - 550.0f, 1.0f).bottom, 2.0f);
+    EXPECT_NEAR(all.bottom, expectedBox(*scene.overlay.help, kHelpLines[10], x, top - 500.0f, 1.0f).bottom, 2.0f);
+}
+
+// Where the text of the help screen lands, from the font's own metrics, at
+// the default window and at the test display's full screen: every line of
+// the block inside the window, clear of the eleven lines, of each other and
+// of the frame-rate lines.
+TEST_F(Overlay, ControlBlockKeepsClearOfTheElevenLines) {
+    OverlayScene scene;
+    ASSERT_TRUE(scene.gl.ok());
+    const auto overlaps = [](const Box& a, const Box& b) {
+        return a.left < b.right && b.left < a.right && a.bottom < b.top && b.bottom < a.top;
+    };
+    for (glm::vec2 size : {glm::vec2(1000, 800), glm::vec2(1280, 1024)}) {
+        SCOPED_TRACE(testing::Message() << size.x << " x " << size.y);
+        gameState.windowWidth = size.x;
+        gameState.windowHeight = size.y;
+        gameState.showHelp = true;
+        gameState.measuredRate = MeasuredRate{13, 74.0f};
+        std::vector<OverlayLine> lines = overlayLines(gameState);
+        ASSERT_EQ(lines.size(), 26u);
+        std::vector<Box> boxes;
+        for (const OverlayLine& line : lines) {
+            const TextRenderer& font =
+                line.font == OverlayFont::FrameRate ? *scene.overlay.frameRate : *scene.overlay.help;
+            boxes.push_back(expectedBox(font, line.text, line.x, line.y, line.scale));
+        }
+        // 0, 1: the frame-rate lines; 2 to 12: the eleven; 13 to 22: the
+        // block; 23: the sound's line on the last of the eleven's row.
+        EXPECT_FALSE(overlaps(boxes[0], boxes[1]));
+        EXPECT_GE(boxes[1].bottom, 0.0f);
+        for (int i = 13; i < 24; ++i) {
+            SCOPED_TRACE(lines[static_cast<size_t>(i)].text);
+            EXPECT_GE(boxes[i].left, 0.0f);
+            EXPECT_LE(boxes[i].right, size.x);
+            EXPECT_GE(boxes[i].bottom, 0.0f);
+            EXPECT_LE(boxes[i].top, size.y);
+            for (int j = 0; j < 24; ++j) {
+                if (j != i) {
+                    EXPECT_FALSE(overlaps(boxes[i], boxes[j])) << "covers " << lines[static_cast<size_t>(j)].text;
+                }
+            }
+        }
+    }
+    // "PAUSED" sits in the middle of the window.
+    gameState.paused = true;
+    for (const OverlayLine& line : overlayLines(gameState)) {
+        if (line.text != kPausedText) continue;
+        Box box = expectedBox(*scene.overlay.message, line.text, line.x, line.y, line.scale);
+        EXPECT_NEAR((box.left + box.right) / 2, gameState.windowWidth / 2, 3.0f);
+    }
 }
 
 TEST_F(Overlay, MessageLinesAtTheirPlaces) {

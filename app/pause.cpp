@@ -1,0 +1,40 @@
+#include "app/pause.h"
+
+#include <GLFW/glfw3.h>
+
+#include "app/game_state.h"
+#include "audio/audio_system.h"
+#include "render/camera.h"
+
+void pauseGame(GLFWwindow* window) {
+    if (gameState.paused) return;
+    gameState.paused = true;
+    gameState.pausedFrameDue = true;
+    glfwSetInputMode(window, GLFW_CURSOR, GLFW_CURSOR_NORMAL);
+    setAudioPaused(audio, true);  // a paused game is silent
+}
+
+void resumeGame(GLFWwindow* window) {
+    if (!gameState.paused) return;
+    gameState.paused = false;
+    setAudioPaused(audio, false);
+    // The window library captures the cursor only in a focused window; a
+    // click may come while another window has the focus.  A window that is
+    // not shown cannot take it (the X server refuses).
+    if (glfwGetWindowAttrib(window, GLFW_VISIBLE) && !glfwGetWindowAttrib(window, GLFW_FOCUSED))
+        glfwFocusWindow(window);
+    glfwSetInputMode(window, GLFW_CURSOR, GLFW_CURSOR_DISABLED);
+    // The cursor went its own way while free: its next position is no turn.
+    camera.awaitingFirstCursor = true;
+}
+
+PauseChange followPause(PauseClock& clock, GameState& state, double now) {
+    if (state.paused == clock.paused) return PauseChange::None;
+    clock.paused = state.paused;
+    if (state.paused) {
+        clock.since = now;
+        return PauseChange::Began;
+    }
+    state.lastFrameTime += now - clock.since;
+    return PauseChange::Ended;
+}
