@@ -132,8 +132,9 @@ void setInitialGlState() {
 
 void buildGameResources(GameResources& game, const char* levelPath) {
     glGenFramebuffers(1, &game.shadowFramebuffer);
-    // The scene is drawn into the window: its regions are measured with as
-    // many samples as the window has.
+    // A scene drawn straight into the window (without the offscreen picture)
+    // has its regions measured with as many samples as the window has; the
+    // offscreen picture tells the pass its own each frame.
     GLint windowSamples = 1;
     glGetIntegerv(GL_SAMPLES, &windowSamples);
     game.windowSamples = windowSamples > 1 ? windowSamples : 1;

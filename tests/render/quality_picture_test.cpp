@@ -1,15 +1,14 @@
 // The quality presets on the real level: the full preset's offscreen
 // picture is the one drawn straight into a 4-sample window, and every
 // preset draws the level in every effect and mode.
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
-#include <stb_image_write.h>
-#include <string>
 
 #include "app/quality_setting.h"
 #include "render/post_process.h"

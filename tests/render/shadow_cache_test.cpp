@@ -28,10 +28,7 @@ protected:
         if (IsSkipped()) return;
         // The long hall looking east: both great doors (Cube.007, Cube.018)
         // stand on its south side, lit by the hall's light.
-        camera = Camera();
-        camera.position = glm::vec3(46, 12, -1.5f);
-        camera.forward = glm::vec3(1, 0, 0);
-        camera.locked = true;
+        lookFrom(glm::vec3(46, 12, -1.5f), glm::vec3(1, 0, 0));
     }
 };
 

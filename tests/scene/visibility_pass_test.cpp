@@ -203,10 +203,7 @@ TEST_F(VisibilityPassOnTheLevel, ClippedSceneGivesThePictureOfTheWholeScene) {
             ASSERT_TRUE(displaceListedMesh(MeshList::Door, 0, glm::vec3(0, 0, 90)));
             ASSERT_TRUE(displaceListedMesh(MeshList::Door, 1, glm::vec3(0, 0, 90)));
         }
-        camera = Camera();
-        camera.position = view.position;
-        camera.forward = glm::normalize(view.direction);
-        camera.locked = true;
+        lookFrom(view.position, view.direction);
 
         // The game's frame with its regions (closed meshes measured without
         // their faces turned away from the eye), and the same frame with
@@ -275,10 +272,7 @@ TEST_F(VisibilityPassOnTheLevel, HiddenFacesLeftOutOnlyWhereTheyCannotShow) {
     };
     for (const View& view : views) {
         SCOPED_TRACE(view.name);
-        camera = Camera();
-        camera.position = view.position;
-        camera.forward = glm::normalize(view.direction);
-        camera.locked = true;
+        lookFrom(view.position, view.direction);
 
         // Inside the plinth its bottom z-fights with the floor under it, a
         // speckle that regions measured at pixel centres cannot follow at the
