@@ -2,45 +2,61 @@
 # within 20 % with the frames counted from outside over the same seconds:
 # nubo_count_frames counts the window's buffer swaps through the X server's
 # DAMAGE extension, and tesseract reads the line off the screen (an enlarged
-# crop of its green text).  Two rates: as fast as the machine goes in a
+# crop of its green text) in several pictures, of which the median is
+# compared.  Two rates: as fast as the machine goes in a
 # small window at the fast quality, and a cap of 5 frames a second.
 source "$(dirname "$0")/lib/driver.bash" "$@"
 COUNT_FRAMES=$(dirname "$CLOSE_WINDOW")/nubo_count_frames
 [ -x "$COUNT_FRAMES" ] || fail "no $COUNT_FRAMES"
 
 COUNT_SECONDS=7
-# The line at the bottom left of the 640 x 480 window: "44 fps, 22 ms".
-LINE_REGION=220x28+15+452
+# The line at the bottom left of the 640 x 480 window: "44 fps, 22 ms",
+# with a margin of blank floor around it.
+LINE_REGION=260x34+10+446
+PICTURES=8           # taken every half second from the count's second 1.5 on
+MIN_READINGS=4       # of them that must read as a whole line
 
-# Reads "N fps, M ms" off a picture; prints N, or nothing.
+# Reads "N fps, M ms" off a picture and prints "N M" when the two agree with
+# each other (M, the median interval, within a factor of two of 1000 / N):
+# a digit lost or doubled by the reader makes them disagree.  Prints nothing
+# for a picture that does not read as such a line.
 read_rate() {
+  local text
   convert "$1" -crop "$LINE_REGION" +repage -channel RGB -fx '(g - b > 0.2 && g - r > 0.08) ? 0 : 1' \
-    -colorspace Gray -resize 400% -bordercolor white -border 20 "$1.ocr.png"
-  tesseract "$1.ocr.png" - --psm 7 -c tessedit_char_whitelist='0123456789fpsm,. ' 2>/dev/null |
-    sed -n 's/^ *\([0-9][0-9]*\) *fps.*/\1/p' | head -n 1
+    -colorspace Gray -filter Catrom -resize 600% -bordercolor white -border 30 "$1.ocr.png"
+  text=$(tesseract "$1.ocr.png" - --psm 7 -c tessedit_char_whitelist='0123456789fpsm,. ' 2>/dev/null | head -n 1)
+  echo "$text" > "$1.txt"
+  echo "$text" | sed -n 's/^ *\([0-9][0-9]*\) *fps *[,.]\{0,1\} *\([0-9][0-9]*\(\.[0-9]\)\{0,1\}\) *ms *$/\1 \2/p' |
+    awk '$1 > 0 && $1 * $2 >= 500 && $1 * $2 <= 2000 { print $1 " " $2 }'
 }
 
-# Counts the frames for COUNT_SECONDS while taking a picture about every
-# second from the second one on, then compares the rate read off each
-# picture (each the rate of a whole second within the count) with the count.
+# Counts the frames for COUNT_SECONDS while taking a picture every half
+# second from 1.5 s on, then compares the median of the rates read off the
+# pictures (each the rate of a whole second within the count) with the
+# count.  A picture the reader gets wrong is left out, not counted against
+# the game; too few good readings fail.
 check_rate() {
-  local name=$1 counted readings=() i rate sum=0 mean
+  local name=$1 counted readings=() unread=() i reading median
   "$COUNT_FRAMES" "$WID" "$COUNT_SECONDS" > "$WORK/$name.count" &
   local counter=$!
-  sleep 2
-  for i in 1 2 3 4; do screenshot "$WORK/${name}_$i.png"; sleep 1; done
+  sleep 1.5
+  for i in $(seq "$PICTURES"); do screenshot "$WORK/${name}_$i.png"; sleep 0.5; done
   wait "$counter" || fail "the frame counter failed"
   counted=$(sed -n 's/.*, \([0-9.]*\) per second$/\1/p' "$WORK/$name.count")
-  for i in 1 2 3 4; do
-    rate=$(read_rate "$WORK/${name}_$i.png")
-    [ -n "$rate" ] || fail "$name: no rate could be read off picture $i"
-    readings+=("$rate")
-    sum=$((sum + rate))
+  for i in $(seq "$PICTURES"); do
+    reading=$(read_rate "$WORK/${name}_$i.png")
+    if [ -n "$reading" ]; then readings+=("${reading%% *}"); else unread+=("'$(cat "$WORK/${name}_$i.png.txt")'"); fi
   done
-  mean=$(awk -v s="$sum" 'BEGIN { printf "%.2f", s / 4 }')
-  echo "   $name: counted from outside $(cat "$WORK/$name.count"); on the screen ${readings[*]} (mean $mean)"
-  awk -v m="$mean" -v c="$counted" 'BEGIN { exit !(c > 0 && m >= 0.8 * c && m <= 1.2 * c) }' ||
-    fail "$name: the line says $mean frames a second, $counted were counted"
+  [ "${#unread[@]}" -eq 0 ] || echo "   $name: not read as a whole line: ${unread[*]}"
+  echo "   $name: counted from outside $(cat "$WORK/$name.count"); on the screen ${readings[*]:-nothing}" \
+       "(${#readings[@]} of $PICTURES pictures read as a whole line)"
+  [ "${#readings[@]}" -ge "$MIN_READINGS" ] ||
+    fail "$name: only ${#readings[@]} of $PICTURES pictures showed a readable 'N fps, M ms' line"
+  median=$(printf '%s\n' "${readings[@]}" | sort -n |
+           awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }')
+  echo "   $name: median $median"
+  awk -v m="$median" -v c="$counted" 'BEGIN { exit !(c > 0 && m >= 0.8 * c && m <= 1.2 * c) }' ||
+    fail "$name: the line says $median frames a second, $counted were counted"
 }
 
 printf 'window_width = 640\nwindow_height = 480\nquality = fast\n' > "$WORK/config.txt"

@@ -15,7 +15,7 @@
 #     times that of standing still and 3 times that of the wrong code's tone
 #   the obstacles it moves (portcullis, door leaves), to the right of the
 #     eye once it is back in the corner: their rumble's band (80-400 Hz)
-#     0.3 to 1 s after Enter, on the right at least 3 times standing still
+#     0.3 to 1.5 s after the game took Enter, on the right at least 3 times standing still
 #     and 5 times the left
 #   walking (W, S, W, 1 s each): above 0.03 and twice standing still
 # And with no device at all: one console line, and the game plays on; a
@@ -62,6 +62,17 @@ for _ in $(seq 100); do [ -s "$OUT" ] && break; sleep 0.1; done
 expect_line "^AUDIO: sounds/fanfare.wav could not be read \(data cut off\); that sound stays silent$"
 [ "$(grep -c "AUDIO" "$LOG")" -eq 1 ] || fail "other audio lines than the damaged fanfare's"
 
+# Waits until the game has handled the keys sent so far: F7 at brightness 0
+# answers from the same event poll or a later one.  The parts measured after
+# a key start from there, so a slow frame on a loaded machine does not move
+# the sound out of its part.
+handled() {
+  local n
+  n=$(count_lines "Brightness: 0")
+  xdotool key F7
+  wait_for_count "Brightness: 0" $((n + 1))
+}
+
 # The frame (sample pair) the writer is at: its header is 68 bytes, a frame
 # 4.  Its writes go through a buffer of a few kilobytes (about 25 ms).
 mark() { echo $(( ($(stat -c %s "$OUT") - 68) / 4 )); }
@@ -88,11 +99,11 @@ turn -2486 -504
 press e; settle
 press 1; press 2; press 3; press 4; settle
 sleep 0.5
-WRONG0=$(mark); press Return; sleep 0.4; WRONG1=$(mark)
+WRONG0=$(mark); press Return; handled; sleep 0.4; WRONG1=$(mark)
 settle
 press 4; press 7; press 2; press 8; settle
 sleep 0.5
-RIGHT0=$(mark); press Return; sleep 0.3; RUMBLE0=$(mark); sleep 0.5; RIGHT1=$(mark)
+RIGHT0=$(mark); press Return; handled; sleep 0.3; RUMBLE0=$(mark); sleep 0.5; RIGHT1=$(mark)
 sleep 0.7; RUMBLE1=$(mark)
 sleep 1   # the obstacles' rumble dies away
 
