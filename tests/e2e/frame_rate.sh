@@ -2,8 +2,8 @@
 # within 20 % with the frames counted from outside over the same seconds:
 # nubo_count_frames counts the window's buffer swaps through the X server's
 # DAMAGE extension, and tesseract reads the line off the screen (an enlarged
-# crop of its green text) in several pictures, of which the median is
-# compared.  Two rates: as fast as the machine goes in a
+# crop of its green text) in a picture every half second, of which the
+# median is compared.  Two rates: as fast as the machine goes in a
 # small window at the fast quality, and a cap of 5 frames a second.
 source "$(dirname "$0")/lib/driver.bash" "$@"
 COUNT_FRAMES=$(dirname "$CLOSE_WINDOW")/nubo_count_frames
@@ -13,8 +13,7 @@ COUNT_SECONDS=7
 # The line at the bottom left of the 640 x 480 window: "44 fps, 22 ms",
 # with a margin of blank floor around it.
 LINE_REGION=260x34+10+446
-PICTURES=8           # taken every half second from the count's second 1.5 on
-MIN_READINGS=4       # of them that must read as a whole line
+MIN_READINGS=4       # pictures that must read as a whole line
 
 # Reads "N fps, M ms" off a picture and prints "N M" when the two agree with
 # each other (M, the median interval, within a factor of two of 1000 / N):
@@ -26,32 +25,38 @@ read_rate() {
     -colorspace Gray -filter Catrom -resize 600% -bordercolor white -border 30 "$1.ocr.png"
   text=$(tesseract "$1.ocr.png" - --psm 7 -c tessedit_char_whitelist='0123456789fpsm,. ' 2>/dev/null | head -n 1)
   echo "$text" > "$1.txt"
-  echo "$text" | sed -n 's/^ *\([0-9][0-9]*\) *fps *[,.]\{0,1\} *\([0-9][0-9]*\(\.[0-9]\)\{0,1\}\) *ms *$/\1 \2/p' |
+  echo "$text" | sed -n 's/^ *\([0-9][0-9]*\)[.,]\{0,1\} *fps *[,.]\{0,1\} *\([0-9][0-9]*\(\.[0-9]\)\{0,1\}\) *ms *$/\1 \2/p' |
     awk '$1 > 0 && $1 * $2 >= 500 && $1 * $2 <= 2000 { print $1 " " $2 }'
 }
 
-# Counts the frames for COUNT_SECONDS while taking a picture every half
-# second from 1.5 s on, then compares the median of the rates read off the
-# pictures (each the rate of a whole second within the count) with the
-# count.  A picture the reader gets wrong is left out, not counted against
-# the game; too few good readings fail.
+# Counts the frames for COUNT_SECONDS while taking a picture about every
+# half second from the second one on to the end of the count (each picture
+# shows the rate of a whole second within the count, and the pictures slow
+# the game alike over all of it), then compares the median of the rates
+# read off the pictures with the count.  A picture the reader gets wrong is
+# left out, not counted against the game; too few good readings fail.
 check_rate() {
-  local name=$1 counted readings=() unread=() i reading median
+  local name=$1 counted readings=() unread=() i=0 n reading median
   "$COUNT_FRAMES" "$WID" "$COUNT_SECONDS" > "$WORK/$name.count" &
   local counter=$!
-  sleep 1.5
-  for i in $(seq "$PICTURES"); do screenshot "$WORK/${name}_$i.png"; sleep 0.5; done
+  sleep 1
+  while kill -0 "$counter" 2>/dev/null; do
+    i=$((i + 1))
+    screenshot "$WORK/${name}_$i.png"
+    sleep 0.4
+  done
   wait "$counter" || fail "the frame counter failed"
   counted=$(sed -n 's/.*, \([0-9.]*\) per second$/\1/p' "$WORK/$name.count")
-  for i in $(seq "$PICTURES"); do
+  n=$i
+  for i in $(seq "$n"); do
     reading=$(read_rate "$WORK/${name}_$i.png")
     if [ -n "$reading" ]; then readings+=("${reading%% *}"); else unread+=("'$(cat "$WORK/${name}_$i.png.txt")'"); fi
   done
   [ "${#unread[@]}" -eq 0 ] || echo "   $name: not read as a whole line: ${unread[*]}"
   echo "   $name: counted from outside $(cat "$WORK/$name.count"); on the screen ${readings[*]:-nothing}" \
-       "(${#readings[@]} of $PICTURES pictures read as a whole line)"
+       "(${#readings[@]} of $n pictures read as a whole line)"
   [ "${#readings[@]}" -ge "$MIN_READINGS" ] ||
-    fail "$name: only ${#readings[@]} of $PICTURES pictures showed a readable 'N fps, M ms' line"
+    fail "$name: only ${#readings[@]} of $n pictures showed a readable 'N fps, M ms' line"
   median=$(printf '%s\n' "${readings[@]}" | sort -n |
            awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }')
   echo "   $name: median $median"
