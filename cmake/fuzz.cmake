@@ -43,5 +43,6 @@ if(NUBO_FUZZ)
 elseif(NOT NUBO_SANITIZE)
   add_test(NAME fuzz COMMAND bash ${CMAKE_SOURCE_DIR}/tools/run-fuzzers.sh
                              ${CMAKE_BINARY_DIR}/fuzz ${NUBO_FUZZ_SECONDS})
-  set_tests_properties(fuzz PROPERTIES TIMEOUT 1800 RUN_SERIAL TRUE)
+  # No window: it runs beside the other tests.
+  set_tests_properties(fuzz PROPERTIES TIMEOUT 1800 COST 3000)
 endif()

@@ -4,4 +4,4 @@
 # Runs the concurrency test (must be clean) and a negative control (must race).
 add_test(NAME physics.tsan
          COMMAND bash ${CMAKE_SOURCE_DIR}/tools/tsan-physics.sh ${CMAKE_BINARY_DIR}/tsan-physics)
-set_tests_properties(physics.tsan PROPERTIES TIMEOUT 1800)
+set_tests_properties(physics.tsan PROPERTIES TIMEOUT 1800 COST 5000)

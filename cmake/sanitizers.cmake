@@ -7,7 +7,11 @@ if(NUBO_SANITIZE)
   add_compile_options(-fsanitize=${NUBO_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)
   add_link_options(-fsanitize=${NUBO_SANITIZE})
 else()
+  # On a virtual display of its own (the script starts one when there is
+  # none), so that it runs beside the other tests: its instrumented game
+  # takes key presses that must reach no other window.
   add_test(NAME sanitizers
-           COMMAND bash ${CMAKE_SOURCE_DIR}/tools/run-sanitizers.sh ${CMAKE_BINARY_DIR}/sanitizers)
-  set_tests_properties(sanitizers PROPERTIES TIMEOUT 3600 RUN_SERIAL TRUE)
+           COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY
+                   bash ${CMAKE_SOURCE_DIR}/tools/run-sanitizers.sh ${CMAKE_BINARY_DIR}/sanitizers)
+  set_tests_properties(sanitizers PROPERTIES TIMEOUT 3600 COST 10000)
 endif()

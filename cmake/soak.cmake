@@ -13,7 +13,7 @@ if(NUBO_XTEST_INCLUDE AND NUBO_XTEST_LIBRARY)
     set(NUBO_SOAK_CI_FRAMES 4000 CACHE STRING "Frames of the soak run in the test command")
     add_test(NAME soak COMMAND bash ${CMAKE_SOURCE_DIR}/tools/run-soak.sh $<TARGET_FILE:nubo_soak>
                                ${NUBO_SOAK_CI_FRAMES})
-    set_tests_properties(soak PROPERTIES TIMEOUT 900 RUN_SERIAL TRUE)
+    set_tests_properties(soak PROPERTIES TIMEOUT 900 RESOURCE_LOCK game_window)
   endif()
 else()
   message(WARNING "XTest headers missing (Debian package libxtst-dev): no soak program")

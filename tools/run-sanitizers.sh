@@ -3,10 +3,10 @@
 # and runs it on the current X display (or under Xvfb when there is none).
 # Usage: bash tools/run-sanitizers.sh [build folder] [gtest options, e.g. --gtest_filter=Texture*]
 set -euo pipefail
-if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
-fi
 root=$(cd "$(dirname "$0")/.." && pwd)
+if [ -z "${DISPLAY:-}" ]; then
+  exec bash "$root/tools/with-display.sh" bash "$0" "$@"
+fi
 build=${1:-$root/build-sanitizers}
 shift || true
 
@@ -25,7 +25,19 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1:detec
 export LSAN_OPTIONS=suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-"$build/tests/nubo_tests" "$@"
+# The suite in two halves at once, one a core; each half's report is
+# printed whole when it ends.
+for shard in 0 1; do
+  GTEST_TOTAL_SHARDS=2 GTEST_SHARD_INDEX=$shard "$build/tests/nubo_tests" "$@" > "$build/shard-$shard.log" 2>&1 &
+  pids[$shard]=$!
+done
+status=0
+for shard in 0 1; do
+  wait "${pids[$shard]}" || status=1
+  echo "== half $((shard + 1)) of the test suite"
+  cat "$build/shard-$shard.log"
+done
+[ "$status" -eq 0 ] || { echo "FAIL: the instrumented test suite"; exit 1; }
 
 # The instrumented game itself on the paths bad input takes: missing and
 # damaged assets, bad settings files, every hotkey.  A sanitizer report ends

@@ -13,7 +13,7 @@ warmup=${3:-500}
 if [ -z "${NUBO_SOAK_DISPLAY:-}" ]; then
   # A display of its own: the run sends real key presses through the X server.
   export NUBO_SOAK_DISPLAY=1
-  exec xvfb-run -a -s "-screen 0 640x480x24" bash "$0" "$soak" "$frames" "$warmup"
+  exec bash "$root/tools/with-display.sh" --screen 640x480x24 bash "$0" "$soak" "$frames" "$warmup"
 fi
 cd "$root/assets"
 "$soak" "$frames" "$warmup" 160 5 | grep -v '^Brightness: \|activated $\|^Changed back to normal $'

@@ -12,5 +12,9 @@ cmake --build build -j"$(nproc)"
 # renders it.  Tests that drive the game binary share that display.  A test
 # without a context fails here: the developer's skip switch does not apply.
 unset NUBO_ALLOW_NO_GL
+# Tests run side by side, one a core, the longest first (their COST: the
+# sanitizer build, the threading check, the fuzzers), the rest filling the
+# other core around them.  The scripts that drive the game each play on a
+# display of their own, one game at a time.
 xvfb-run -a -s "-screen 0 1280x1024x24" \
-  ctest --test-dir build --output-on-failure "$@"
+  ctest --test-dir build --output-on-failure -j"$(nproc)" "$@"

@@ -3,7 +3,7 @@
 source "$(dirname "$0")/lib/driver.bash" "$@"
 
 start_game
-sleep 6  # the first frames of the level
+settle   # the first frames of the level are on the screen
 grep -q "ERROR" "$LOG" && fail "start-up printed an error"
 screenshot "$WORK/a.png"
 sleep 2
@@ -12,13 +12,13 @@ expect_pictures_alike "$WORK/a.png" "$WORK/b.png" 0.03 "the view changed while n
 
 echo "-- the mouse turns the view"
 xdotool mousemove_relative --sync 300 0
-sleep 3
+settle
 screenshot "$WORK/turned.png"
 expect_pictures_differ "$WORK/b.png" "$WORK/turned.png" 0.05 "moving the mouse did not turn the view"
 
 echo "-- W walks"
 hold w 2
-sleep 3
+settle
 screenshot "$WORK/walked.png"
 expect_pictures_differ "$WORK/turned.png" "$WORK/walked.png" 0.05 "holding W did not move the eye"
 
