@@ -3,7 +3,8 @@
 // DAMAGE extension reports as one rectangle the size of the window.
 // Usage: nubo_count_frames <window id> <seconds>
 // Prints "<frames> frames in <seconds> s, <rate> per second", the rate from
-// the first frame seen to the last.
+// the first frame seen to the last, and on a second line "each second:" the
+// frames in each whole second from the first frame seen on.
 #include <X11/Xlib.h>
 #include <X11/extensions/Xdamage.h>
 #include <poll.h>
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -50,6 +52,7 @@ int main(int argc, char** argv) {
     const auto start = std::chrono::steady_clock::now();
     int frames = 0;
     double first = 0, last = 0;
+    std::vector<int> perSecond;
     while (secondsSince(start) < seconds) {
         while (XPending(display)) {
             XEvent event;
@@ -63,12 +66,19 @@ int main(int argc, char** argv) {
             const double now = secondsSince(start);
             if (frames++ == 0) first = now;
             last = now;
+            const size_t second = static_cast<size_t>(now - first);
+            if (perSecond.size() <= second) perSecond.resize(second + 1, 0);
+            ++perSecond[second];
         }
         pollfd connection{ConnectionNumber(display), POLLIN, 0};
         poll(&connection, 1, 5);
     }
     const double rate = frames > 1 ? (frames - 1) / (last - first) : 0;
     std::printf("%d frames in %.3f s, %.3f per second\n", frames, last - first, rate);
+    // The last second is cut short by the end of the count: left out.
+    std::printf("each second:");
+    for (size_t i = 0; i + 1 < perSecond.size(); ++i) std::printf(" %d", perSecond[i]);
+    std::printf("\n");
     XCloseDisplay(display);
     return 0;
 }

@@ -2,8 +2,8 @@
 # within 20 % with the frames counted from outside over the same seconds:
 # nubo_count_frames counts the window's buffer swaps through the X server's
 # DAMAGE extension, and tesseract reads the line off the screen (an enlarged
-# crop of its green text) in a picture every half second, of which the
-# median is compared.  Two rates: as fast as the machine goes in a
+# crop of its green text) in a picture every half second; the medians of
+# the two are compared.  Two rates: as fast as the machine goes in a
 # small window at the fast quality, and a cap of 5 frames a second.
 source "$(dirname "$0")/lib/driver.bash" "$@"
 COUNT_FRAMES=$(dirname "$CLOSE_WINDOW")/nubo_count_frames
@@ -11,8 +11,9 @@ COUNT_FRAMES=$(dirname "$CLOSE_WINDOW")/nubo_count_frames
 
 COUNT_SECONDS=7
 # The line at the bottom left of the 640 x 480 window: "44 fps, 22 ms",
-# with a margin of blank floor around it.
-LINE_REGION=260x34+10+446
+# with a margin on either side (not above: the "60 FPS" line there would
+# make two lines of it).
+LINE_REGION=260x28+10+452
 MIN_READINGS=4       # pictures that must read as a whole line
 
 # Reads "N fps, M ms" off a picture and prints "N M" when the two agree with
@@ -29,14 +30,22 @@ read_rate() {
     awk '$1 > 0 && $1 * $2 >= 500 && $1 * $2 <= 2000 { print $1 " " $2 }'
 }
 
+# Median of the numbers given.
+median() {
+  printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
 # Counts the frames for COUNT_SECONDS while taking a picture about every
 # half second from the second one on to the end of the count (each picture
 # shows the rate of a whole second within the count, and the pictures slow
 # the game alike over all of it), then compares the median of the rates
-# read off the pictures with the count.  A picture the reader gets wrong is
-# left out, not counted against the game; too few good readings fail.
+# read off the pictures with the median of the frames counted in each whole
+# second: the same measure over the same seconds, so that a machine whose
+# speed swings from second to second moves both alike.  A picture the reader
+# gets wrong is left out, not counted against the game; too few good
+# readings fail.
 check_rate() {
-  local name=$1 counted readings=() unread=() i=0 n reading median
+  local name=$1 counted readings=() unread=() i=0 n reading on_screen seconds
   "$COUNT_FRAMES" "$WID" "$COUNT_SECONDS" > "$WORK/$name.count" &
   local counter=$!
   sleep 1
@@ -46,22 +55,24 @@ check_rate() {
     sleep 0.4
   done
   wait "$counter" || fail "the frame counter failed"
-  counted=$(sed -n 's/.*, \([0-9.]*\) per second$/\1/p' "$WORK/$name.count")
+  seconds=$(sed -n 's/^each second: *//p' "$WORK/$name.count")
+  [ -n "$seconds" ] || fail "$name: the counter saw no whole second of frames"
+  # shellcheck disable=SC2086
+  counted=$(median $seconds)
   n=$i
   for i in $(seq "$n"); do
     reading=$(read_rate "$WORK/${name}_$i.png")
     if [ -n "$reading" ]; then readings+=("${reading%% *}"); else unread+=("'$(cat "$WORK/${name}_$i.png.txt")'"); fi
   done
   [ "${#unread[@]}" -eq 0 ] || echo "   $name: not read as a whole line: ${unread[*]}"
-  echo "   $name: counted from outside $(cat "$WORK/$name.count"); on the screen ${readings[*]:-nothing}" \
-       "(${#readings[@]} of $n pictures read as a whole line)"
+  echo "   $name: counted from outside $(head -n 1 "$WORK/$name.count"), each second $seconds (median $counted);" \
+       "on the screen ${readings[*]:-nothing} (${#readings[@]} of $n pictures read as a whole line)"
   [ "${#readings[@]}" -ge "$MIN_READINGS" ] ||
     fail "$name: only ${#readings[@]} of $n pictures showed a readable 'N fps, M ms' line"
-  median=$(printf '%s\n' "${readings[@]}" | sort -n |
-           awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }')
-  echo "   $name: median $median"
-  awk -v m="$median" -v c="$counted" 'BEGIN { exit !(c > 0 && m >= 0.8 * c && m <= 1.2 * c) }' ||
-    fail "$name: the line says $median frames a second, $counted were counted"
+  on_screen=$(median "${readings[@]}")
+  echo "   $name: median on the screen $on_screen, counted $counted"
+  awk -v m="$on_screen" -v c="$counted" 'BEGIN { exit !(c > 0 && m >= 0.8 * c && m <= 1.2 * c) }' ||
+    fail "$name: the line says $on_screen frames a second, $counted were counted"
 }
 
 printf 'window_width = 640\nwindow_height = 480\nquality = fast\n' > "$WORK/config.txt"
