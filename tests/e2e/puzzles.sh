@@ -56,16 +56,33 @@ look_at() {
 }
 
 # Walks straight to each (x, z) in turn: faces it level, holds W for the
-# distance at 12 units a second.
+# distance at 12 units a second.  The key goes down and up without waiting
+# for the game in between, so the walk is as long as the hold within a
+# frame or so.
 walk() {
   while [ $# -ge 2 ]; do
-    local tx=$1 tz=$2 seconds
+    local tx=$1 tz=$2
     shift 2
-    look $(awk -v x="$X" -v z="$Z" -v tx="$tx" -v tz="$tz" 'BEGIN { printf "%.3f 0", atan2(tz - z, tx - x) * 180 / atan2(0, -1) }')
-    seconds=$(awk -v x="$X" -v z="$Z" -v tx="$tx" -v tz="$tz" 'BEGIN { printf "%.3f", sqrt((tx - x) ^ 2 + (tz - z) ^ 2) / 12 }')
-    hold w "$seconds"
+    face "$tx" "$tz"
+    xdotool keydown w
+    sleep "$(awk -v x="$X" -v z="$Z" -v tx="$tx" -v tz="$tz" 'BEGIN { printf "%.3f", sqrt((tx - x) ^ 2 + (tz - z) ^ 2) / 12 }')"
+    xdotool keyup w
+    settle
     X=$tx; Z=$tz
   done
+}
+
+# Walks toward (x, z) until a wall stops the capsule there: a longer hold,
+# so the place is known whatever the frames took.
+walk_into() {
+  face "$1" "$2"
+  hold w "$(awk -v x="$X" -v z="$Z" -v tx="$1" -v tz="$2" 'BEGIN { printf "%.3f", sqrt((tx - x) ^ 2 + (tz - z) ^ 2) / 12 + 0.6 }')"
+  settle
+  X=$1; Z=$2
+}
+
+face() {
+  look $(awk -v x="$X" -v z="$Z" -v tx="$1" -v tz="$2" 'BEGIN { printf "%.3f 0", atan2(tz - z, tx - x) * 180 / atan2(0, -1) }')
 }
 
 # H: the console's next line is "Hint n/3: text".
@@ -85,10 +102,11 @@ wait_for_count_prefix() {
   fail "no hint line on the console"
 }
 
-# Takes a clue view from here, looking so; C again comes back.
+# Takes a clue view from here, looking at its point (x, y, z); C again
+# comes back.
 clue() {
   local name=$1
-  look "$2" "$3"; settle
+  look_at "$2" "$3" "$4"; settle
   screenshot "$WORK/${name}_before.png"
   press c; settle
   screenshot "$WORK/$name.png"
@@ -125,7 +143,12 @@ station() {
   expect_regions_differ "$WORK/stand$k.png" "$WORK/right$k.png" "$TYPED_REGION" 0.03 "station $k: the right code showed no sign"
   sleep 1.5; settle
   screenshot "$WORK/solved$k.png"
-  expect_regions_alike "$WORK/stand$k.png" "$WORK/solved$k.png" "$MIDDLE" 0.03 "station $k: Enter did not give the eye back"
+  # The eye is back where it stood (what the station moved away may show
+  # through the view now), and H tells the station is no longer due.
+  expect_regions_differ "$WORK/code$k.png" "$WORK/solved$k.png" "$MIDDLE" 0.05 "station $k: the code view stayed"
+  # (The last one's banner covers the middle of the view.)
+  [ "$k" -eq 6 ] ||
+    expect_regions_alike "$WORK/stand$k.png" "$WORK/solved$k.png" "$MIDDLE" 0.1 "station $k: Enter did not give the eye back"
 }
 
 start_game --quality fast
@@ -134,22 +157,34 @@ settle
 
 echo "-- station 0 is due"
 expect_hint 1 "${FIRST_HINTS[0]}"
-walk -14 9
-clue vault 8.75 17.02
+# Facing north-east, D walks south-east from the start straight into the
+# hall's south-east corner, which stops the capsule however long it walks.
+look -45 0
+hold d 3
+X=-7.1; Z=18.9
+clue vault -3.09 15.38 10.68
 station 0 -14 15.3 17.6
 # Solved: the next one is due (H starts again at its first hint).
 expect_hint 1 "${FIRST_HINTS[1]}"
 
-walk -10 -8 2 -8 2 -3
-look -30 22; settle; screenshot "$WORK/lamps_north.png"
-look 150 22; settle; screenshot "$WORK/lamps_south.png"
+# Through the passage into room C, up to its east wall.
+walk -7.1 -8
+walk_into 11.87 -8
+look -60 30; settle; screenshot "$WORK/lamps_north.png"
+look 160 30; settle; screenshot "$WORK/lamps_south.png"
 station 1 7.8 15.5 -4.8
 
-walk 6 4 6 12
-look 90 10; settle; screenshot "$WORK/legend.png"
-walk 20 11
+# Out through the door of room C, against the legend on the gallery's south wall.
+walk 11 -8
+walk_into 11 5.9
+walk 6 5.9
+walk_into 6 18.87
+look -90 25; settle; screenshot "$WORK/legend_back.png"
+walk 20 18.87
+look 150 8; settle; screenshot "$WORK/legend.png"
 
 echo "-- H at station 2, three times: its three hints in turn (and so station 1 is solved)"
+sleep 6.5; settle  # the last hint has gone
 screenshot "$WORK/hint0.png"
 for n in 1 2 3; do
   expect_hint "$n" "${STATION2_HINTS[n - 1]}"
@@ -162,31 +197,43 @@ for n in 1 2 3; do
   echo "$text" | grep -q "Hint $n/3" || fail "the screen does not show 'Hint $n/3' ($text)"
 done
 
-clue board 1.82 2.06
+clue board 111.72 15.3 13.92
 station 2 24 13.8 16
 expect_hint 1 "${FIRST_HINTS[3]}"
 
-walk 38 14 52 14 60 11
-look 14 17; settle; screenshot "$WORK/clock.png"
+# Along the gallery, past where the crates stood, up to the clock.
+walk 20 14
+walk_into 70.87 14
+look 180 15; settle; screenshot "$WORK/gallery_east.png"
+look_at 71.97 16 14; settle; screenshot "$WORK/clock.png"
 station 3 64.8 15.5 16
 expect_hint 1 "${FIRST_HINTS[4]}"
 
-walk 65 10 65 -2 95 -3 104 6
-look 77 -38; settle; screenshot "$WORK/dice.png"
+# Through the great doors, along the long hall into room 4.
+walk 65 14
+walk_into 65 -8.9
+walk 95 -3 104 6
+look_at 106 6 14.5; settle; screenshot "$WORK/dice.png"
 station 4 109.23 12.5 8.63
 expect_hint 1 "${FIRST_HINTS[5]}"
 
-walk 95 -3 79 1 79 11 86 11
+# Over the lowered barrier into room 5, up to its south wall.
+walk 95 -3 79 1
+walk_into 79 18.87
 station 5 82.59 12.4 15.49
 expect_hint 1 "${FIRST_HINTS[6]}"
 
-walk 79 11 79 1 90 -5 90 -16 88 -16
-clue booth_a -160.17 25.81
+# The north hall: the three booths' clues in turn, then the panel.
+walk 79 1 90 -5 90 -16 88 -16
+clue booth_a 74.97 18.7 -20.7
 walk 90 -35 73.5 -38 73.5 -44
-clue booth_b -64.89 20.95
-walk 73.5 -38 95 -35 119 -35 119 -41.8
-clue booth_c 180 25.53
-walk 119 -35 82 -35 82 -40
+clue booth_b 77.6 15.7 -52.75
+walk 73.5 -38 95 -35
+walk_into 119.9 -35
+walk 119.9 -41.8
+clue booth_c 111.19 15.73 -41.8
+walk 119.9 -35
+walk_into 72.1 -35
 station 6 74.9478 11.873806 -42.572964
 
 echo "-- the banner"
