@@ -178,10 +178,9 @@ station 1 7.8 15.5 -4.8
 walk 11 -8
 walk_into 11 5.9
 walk 6 5.9
+look_at 10 14 20; settle; screenshot "$WORK/legend.png"
 walk_into 6 18.87
-look -90 25; settle; screenshot "$WORK/legend_back.png"
 walk 20 18.87
-look 150 8; settle; screenshot "$WORK/legend.png"
 
 echo "-- H at station 2, three times: its three hints in turn (and so station 1 is solved)"
 sleep 6.5; settle  # the last hint has gone
@@ -202,10 +201,9 @@ station 2 24 13.8 16
 expect_hint 1 "${FIRST_HINTS[3]}"
 
 # Along the gallery, past where the crates stood, up to the clock.
-walk 20 14
-walk_into 70.87 14
-look 180 15; settle; screenshot "$WORK/gallery_east.png"
+walk 20 14 58 14
 look_at 71.97 16 14; settle; screenshot "$WORK/clock.png"
+walk_into 70.87 14
 station 3 64.8 15.5 16
 expect_hint 1 "${FIRST_HINTS[4]}"
 
