@@ -222,9 +222,15 @@ station 5 82.59 12.4 15.49
 expect_hint 1 "${FIRST_HINTS[6]}"
 
 # The north hall: the three booths' clues in turn, then the panel.
-walk 79 1 90 -5 90 -16 88 -16
+walk 79 1 90 -5 90 -16
 clue booth_a 74.97 18.7 -20.7
-walk 90 -35 73.5 -38 73.5 -44
+# Against booth A's east wall, then the hall's west wall: known places
+# again before the narrow way to booth B.
+walk 90 -25
+walk_into 83.1 -25
+walk 83.1 -35
+walk_into 72.1 -35
+walk 73.5 -44
 clue booth_b 77.6 15.7 -52.75
 walk 73.5 -38 95 -35
 walk_into 119.9 -35
