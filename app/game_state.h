@@ -10,6 +10,10 @@
 struct GLFWwindow;
 class Model;
 
+// The sign the overlay shows over a code view after Enter: a red cross for a
+// wrong or short code, a green tick as the view closes on the right one.
+enum class CodeSign { None, Wrong, Right };
+
 struct GameState {
     GLFWwindow* window = nullptr;  // the game window; set once at start-up
     float windowWidth = 1000;      // framebuffer pixels; resize callback and F11 write it
@@ -59,6 +63,14 @@ struct GameState {
 
     std::string statusMessage;     // first overlay message line; the puzzles write it
     std::string bannerMessage;     // second overlay message line; the puzzles write it
+    // Enter's answer in a code view, shown while lastFrameTime is before
+    // codeSignUntil (seconds, the clock of lastFrameTime); the puzzles write it.
+    CodeSign codeSign = CodeSign::None;
+    double codeSignUntil = 0;
+    // H's hint for the first unsolved station, shown while lastFrameTime is
+    // before hintUntil; the puzzles write it.
+    std::string hintMessage;
+    double hintUntil = 0;
 
     Model* level = nullptr;        // the imported level; set after the import
 

@@ -10,6 +10,7 @@
 #include "app/game_state.h"
 #include "app/pause.h"
 #include "app/quality_setting.h"
+#include "game/puzzle_stations.h"
 #include "render/camera.h"
 #include "render/post_process.h"
 #include "scene/model.h"
@@ -101,6 +102,7 @@ void handleKey(GLFWwindow* window, int key, int action, bool escapeHeld) {
         break;
     case GLFW_KEY_Q: gameState.noClip = !gameState.noClip; break;
     case GLFW_KEY_F9: setQuality(nextQuality(gameState.quality)); break;
+    case GLFW_KEY_H: showHint(); break;
     default:
         // M mutes and unmutes; like every key no hotkey takes, it goes on to the stations.
         if (key == GLFW_KEY_M) toggleMute();

@@ -35,10 +35,10 @@ const char* const kControlLines[10] = {
     "W A S D - walk",
     "Q - no-clip flight on/off",
     "Escape - quit",
-    "E - station code view on/off",
-    "C - clue view on/off",
+    "E / C - code view / clue view on/off",
     "0-9, Enter - type a code, confirm it",
     "Space - clear the typed code",
+    "H - a hint for the station due",
     "F9 - picture quality: full, auto, fast",
 };
 
@@ -103,6 +103,16 @@ void overlayLines(const GameState& state, std::vector<OverlayLine>& lines) {
             1.5f, glm::vec3(0.8f, 0.2f, 0.2f));
     setLine(lines, count, OverlayFont::Message, state.bannerMessage.c_str(), state.windowWidth / 90, messageY,
             2.5f, glm::vec3(0.9f, 0.9f, 0.9f));
+    // Enter's answer where the typed digits were: a red cross, or a green
+    // OK as the view closes.
+    if (state.codeSign != CodeSign::None && state.lastFrameTime < state.codeSignUntil) {
+        const bool right = state.codeSign == CodeSign::Right;
+        setLine(lines, count, OverlayFont::Message, right ? kRightCodeSign : kWrongCodeSign, state.windowWidth * 0.5f,
+                messageY, kCodeSignScale, right ? kRightCodeColor : kWrongCodeColor);
+    }
+    if (!state.hintMessage.empty() && state.lastFrameTime < state.hintUntil)
+        setLine(lines, count, OverlayFont::Message, state.hintMessage.c_str(), kHintX, kHintBaseline, kHintScale,
+                kHintColor);
     lines.resize(count);
 }
 

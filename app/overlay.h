@@ -60,6 +60,21 @@ constexpr float kMeasuredRateScale = 0.4f;
 // millisecond under 10 ms), into text of `size` bytes.
 void measuredRateText(const MeasuredRate& rate, char* text, size_t size);
 
+// Enter's answer in a code view, in the message font where the typed digits
+// show: a red cross for a wrong or short code, a green OK for the right one.
+constexpr const char* kWrongCodeSign = "X";
+constexpr const char* kRightCodeSign = "OK";
+constexpr float kCodeSignScale = 2.0f;
+constexpr glm::vec3 kWrongCodeColor(0.95f, 0.12f, 0.1f);
+constexpr glm::vec3 kRightCodeColor(0.2f, 0.9f, 0.3f);
+
+// H's hint line, in the message font along the bottom of the window, above
+// the frame-rate lines: its start, baseline, scale and colour.
+constexpr float kHintX = 25.0f;
+constexpr float kHintBaseline = 60.0f;
+constexpr float kHintScale = 0.45f;
+constexpr glm::vec3 kHintColor(1.0f, 0.85f, 0.35f);
+
 // The help screen's line for the sound, drawn after the eleven, on the row
 // of the last one, to its right.
 extern const char* const kSoundHelpLine;

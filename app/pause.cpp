@@ -35,6 +35,10 @@ PauseChange followPause(PauseClock& clock, GameState& state, double now) {
         clock.since = now;
         return PauseChange::Began;
     }
-    state.lastFrameTime += now - clock.since;
+    const double pausedFor = now - clock.since;
+    state.lastFrameTime += pausedFor;
+    // What shows for a while (Enter's sign, a hint) keeps the rest of its time.
+    state.codeSignUntil += pausedFor;
+    state.hintUntil += pausedFor;
     return PauseChange::Ended;
 }

@@ -4,7 +4,9 @@
 # code to check that regenerating gives the committed files byte for byte.
 set(NUBO_LEVEL_GEN_DIR ${CMAKE_SOURCE_DIR}/tools/level_gen)
 add_library(nubo_level_gen_lib STATIC
+  ${NUBO_LEVEL_GEN_DIR}/clue_pictures.cpp
   ${NUBO_LEVEL_GEN_DIR}/image.cpp
+  ${NUBO_LEVEL_GEN_DIR}/level_clues.cpp
   ${NUBO_LEVEL_GEN_DIR}/level_gen.cpp
   ${NUBO_LEVEL_GEN_DIR}/level_mtl.cpp
   ${NUBO_LEVEL_GEN_DIR}/level_obj.cpp

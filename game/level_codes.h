@@ -1,19 +1,45 @@
-// The answers of the seven puzzle stations.  They belong to the level: the
-// level generator builds every clue from them (the vault and room 4 boards,
-// the booth plates, the clock's hands, the dice's top faces, the number
-// sequence, the number of lamps) and the stations compare the typed digits
-// with them, so both read this one list.  After changing a code, run
-// nubo_level_gen assets/models/update/NewModel_without_PHYSX.
+// The answers of the seven puzzle stations and their hints.  They belong to
+// the level: the level generator builds every clue from the codes (the vault
+// board, the lamps of room C, the symbol board and its legend, the mirrored
+// clock, the dice, the number sequence, the booth plates) and the stations
+// compare the typed digits with them, so both read this one list.  After
+// changing a code, run nubo_level_gen assets/models/update/NewModel_without_PHYSX.
 #pragma once
 
 #include <array>
 
 // Station k's code, decimal digits only.  Lengths 4, 1, 4, 3, 2, 1, 3.
-//   0: the vault board seen through the peephole in the start hall
-//   1: the number of yellow lamps in room C
-//   2: the board in room 4, seen through the clue view from the west gallery
-//   3: the clock in the east gallery (7:45)
-//   4: the top faces of the red and the blue die
-//   5: the next number of 2 4 6 ? 10
-//   6: the three booth digits, in the order of their peepholes
-constexpr std::array<const char*, 7> kStationCodes = {"4728", "5", "5093", "745", "62", "8", "381"};
+//   0: the vault board seen through the peephole in the start hall (shown plainly: the tutorial)
+//   1: the number of yellow lamps in room C, among red and blue ones
+//   2: room 4's board of four symbols, read through the legend in the west gallery
+//   3: the true time of the mirrored clock in the east gallery, h:mm
+//   4: the faces the red and the blue die lie on (7 minus their top faces)
+//   5: the missing number of the panel's sequence
+//   6: the three booth digits, in the one order their signs allow
+constexpr std::array<const char*, 7> kStationCodes = {"4728", "6", "8316", "250", "35", "9", "527"};
+
+// H's three hints for each station, in turn: where to go, what to look at,
+// how to read it.  They never say the code.
+constexpr std::array<std::array<const char*, 3>, 7> kStationHints = {{
+    {{"Go to the panel on the south wall of the start hall.",
+      "Look at the brass eye-piece on the east wall and press C.",
+      "Type the four digits seen in the vault, then Enter."}},
+    {{"Go east through the passage into the room with the lamps.",
+      "Look at every lamp of the room: high up and behind the door too.",
+      "Count only the yellow lamps: their number is the code."}},
+    {{"Go south into the long gallery; the panel is on its south wall.",
+      "Look east at the crates with the eye and press C; find the chart.",
+      "Read each symbol of the far board as its digit on the chart."}},
+    {{"Go east past the crates; the panel is on the south wall.",
+      "Look at the clock on the east wall; the panel shows a mirror.",
+      "The clock is painted mirrored: flip it and read the time h:mm."}},
+    {{"Go through the great doors and east to the room with the dice.",
+      "Look at the red and the blue die; the arrows point down.",
+      "Opposite faces of a die add up to 7: type the faces they lie on."}},
+    {{"Go into the room past the lowered barrier south of the long hall.",
+      "Look at the numbers on the panel: one of them is missing.",
+      "Watch how the steps between the numbers grow, one more each time."}},
+    {{"Go north into the hall of the three sealed booths.",
+      "Look into each booth through its eye-piece (1, 2, 3 dots), press C.",
+      "Each booth: a digit and a sign on its place. One order fits all."}},
+}};

@@ -1,6 +1,7 @@
 #include "game/puzzle_stations.h"
 
 #include <cmath>
+#include <iostream>
 
 #include <GLFW/glfw3.h>
 
@@ -12,6 +13,12 @@ PuzzleState puzzles = makePuzzleState();
 void (*puzzleEventHook)(PuzzleEvent event, glm::vec3 where) = nullptr;
 
 namespace {
+
+// Enter's answer, shown for about a second from the last frame's time.
+void showCodeSign(CodeSign sign) {
+    gameState.codeSign = sign;
+    gameState.codeSignUntil = gameState.lastFrameTime + kCodeSignSeconds;
+}
 
 void announce(PuzzleEvent event) {
     if (!puzzleEventHook) return;
@@ -90,9 +97,11 @@ bool confirmCode(const PuzzleStation& station, bool lastStation) {
     if (typed.size() < station.code.size() ||
         typed.compare(typed.size() - station.code.size(), std::string::npos, station.code) != 0) {
         announce(PuzzleEvent::WrongCode);
+        showCodeSign(CodeSign::Wrong);
         return false;
     }
     announce(PuzzleEvent::RightCode);
+    showCodeSign(CodeSign::Right);
     for (const StationEffect& effect : station.effects)
         displaceListedMesh(effect.list, effect.position, effect.offset);  // missing meshes were named at start-up
     leaveView();
@@ -164,6 +173,30 @@ void resetPuzzles() {
     puzzles = makePuzzleState();
     gameState.statusMessage.clear();
     gameState.bannerMessage.clear();
+    gameState.codeSign = CodeSign::None;
+    gameState.codeSignUntil = 0;
+    gameState.hintMessage.clear();
+    gameState.hintUntil = 0;
+}
+
+void showHint() {
+    size_t due = 0;
+    while (due < puzzles.stations.size() && puzzles.stations[due].solved) ++due;
+    std::string line;
+    if (due == puzzles.stations.size()) {
+        line = kAllSolvedHint;
+    } else {
+        if (puzzles.hintStation != due) {
+            puzzles.hintStation = due;
+            puzzles.hintsShown = 0;
+        }
+        const size_t n = puzzles.hintsShown++ % kStationHints[due].size();
+        line = "Hint " + std::to_string(n + 1) + "/" + std::to_string(kStationHints[due].size()) + ": " +
+               kStationHints[due][n];
+    }
+    gameState.hintMessage = line;
+    gameState.hintUntil = gameState.lastFrameTime + kHintSeconds;
+    std::cout << line << std::endl;
 }
 
 void handlePuzzleKey(int key) {

@@ -42,6 +42,8 @@ struct PuzzleStation {
 
 struct PuzzleState {
     std::array<PuzzleStation, 7> stations;
+    size_t hintStation = 7;               // the station the last hint was about (7: none yet)
+    size_t hintsShown = 0;                // hints shown for it; the next is hint hintsShown % 3
     bool codeViewActive = false;          // a code view is shown
     bool clueViewActive = false;          // a clue view is shown
     glm::vec3 savedEyePosition{0.0f};     // eye when the shown view was entered
@@ -66,6 +68,9 @@ constexpr const char* kBannerText = "YOU WON...but you will stay here";
 constexpr size_t kCodeBufferLength = 10;    // statusMessage keeps the last 10 digits
 constexpr float kCodeViewRange = 10.0f;     // horizontal distance to a code viewpoint, strictly less
 constexpr float kLookTolerance = 0.95f;     // cosine: the eye must look within about 18.2 degrees
+constexpr double kCodeSignSeconds = 1.0;    // how long Enter's answer shows
+constexpr double kHintSeconds = 6.0;        // how long a hint shows
+constexpr const char* kAllSolvedHint = "Every station is solved.";
 
 // The fresh station table: every station unsolved, codes from the level data.
 PuzzleState makePuzzleState();
@@ -75,3 +80,9 @@ void resetPuzzles();
 // One key press (GLFW key code) that no hotkey used.  Space, Enter, C, E and
 // the main-row digits act; every other key is ignored.
 void handlePuzzleKey(int key);
+
+// H: the next hint for the first unsolved station, in turn where to go,
+// what to look at and how to read it, then again from the first; a station
+// newly due starts at its first.  Shown in the overlay for kHintSeconds and
+// printed on the console as "Hint n/3: ...".  Changes nothing else.
+void showHint();

@@ -281,12 +281,18 @@ TEST(PauseClock, ThePausedTimeGoesToNoFrame) {
     };
     resetGameRecords();
     gameState.lastFrameTime = 4.99;
+    // A hint shown until 10.99 and Enter's sign until 5.49: the pauses
+    // do not eat their time.
+    gameState.hintUntil = 10.99;
+    gameState.codeSignUntil = 5.49;
     PauseClock clock;
     for (const Step& s : steps) {
         SCOPED_TRACE(s.now);
         gameState.paused = s.paused;
         EXPECT_EQ(followPause(clock, gameState, s.now), s.change);
         EXPECT_NEAR(gameState.lastFrameTime, s.lastFrameAfter, 1e-9);
+        EXPECT_NEAR(gameState.hintUntil - gameState.lastFrameTime, 6.0, 1e-9);
+        EXPECT_NEAR(gameState.codeSignUntil - gameState.lastFrameTime, 0.5, 1e-9);
     }
     // The limiter sees 20 ms of play from the last frame to one at 65.51.
     EXPECT_TRUE(frameLimiterAllows(65.51));

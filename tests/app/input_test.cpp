@@ -1,6 +1,7 @@
 // The hotkey table: press-only toggles, Escape judged by its held state,
 // F11, the brightness steps, the effect rotation and the hand-over of other
 // keys to the puzzle input.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -245,4 +246,20 @@ TEST_F(InputTest, APausedGameRedrawsWhenItsWindowNeedsIt) {
         EXPECT_TRUE(gameState.pausedFrameDue);
     }
     testing::internal::GetCapturedStdout();
+}
+
+// H is a hotkey: a press shows the next hint (press only, not a held key's
+// repeats) and the key does not reach the stations, so the typed digits stay.
+TEST_F(InputTest, HShowsTheNextHintAndKeepsTheTypedDigits) {
+    gameState.statusMessage = "47";
+    testing::internal::CaptureStdout();
+    handleKey(gl.window, GLFW_KEY_H, GLFW_PRESS, false);
+    handleKey(gl.window, GLFW_KEY_H, GLFW_REPEAT, false);
+    handleKey(gl.window, GLFW_KEY_H, GLFW_RELEASE, false);
+    const std::string console = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(console.rfind("Hint 1/3: ", 0), 0u) << console;
+    EXPECT_EQ(std::count(console.begin(), console.end(), '\n'), 1);
+    EXPECT_EQ(gameState.hintMessage + "\n", console);
+    EXPECT_EQ(gameState.statusMessage, "47");
+    EXPECT_TRUE(puzzleKeys.empty());
 }

@@ -1,7 +1,7 @@
 # The first station as a player solves it: from the start, look at the
 # peephole and take its clue view with C, walk into the corner near the
-# panel on the south wall, open the code view with E, type a wrong code, then the right one
-# (4728) and confirm with Enter.
+# panel on the south wall, open the code view with E, type a wrong code (a red
+# sign answers it), then the right one (4728) and confirm with Enter (a green one).
 source "$(dirname "$0")/lib/driver.bash" "$@"
 
 TYPED_REGION=400x110+480+190   # where the typed digits show (from x 500, baseline y 267 from the top)
@@ -53,14 +53,21 @@ screenshot "$WORK/wrong.png"
 expect_regions_differ "$WORK/code.png" "$WORK/wrong.png" "$TYPED_REGION" 0.03 "typed digits do not show"
 press Return; settle
 screenshot "$WORK/wrong_entered.png"
-expect_pictures_alike "$WORK/code.png" "$WORK/wrong_entered.png" 0.02 \
-  "a wrong code left the view or kept the digits on the screen"
+expect_regions_differ "$WORK/code.png" "$WORK/wrong_entered.png" "$TYPED_REGION" 0.03 "a wrong code showed no sign"
+# The sign shows for about a second, then the view is as before.
+sleep 1.5; settle
+screenshot "$WORK/wrong_after.png"
+expect_pictures_alike "$WORK/code.png" "$WORK/wrong_after.png" 0.02 \
+  "a wrong code left the view or kept the digits or its sign on the screen"
 
 echo "-- the right code and Enter: the view closes and the station is solved"
 press 4; press 7; press 2; press 8; settle
 screenshot "$WORK/typed.png"
 expect_regions_differ "$WORK/code.png" "$WORK/typed.png" "$TYPED_REGION" 0.03 "typed digits do not show"
 press Return; settle
+screenshot "$WORK/solved_sign.png"
+expect_regions_differ "$WORK/station.png" "$WORK/solved_sign.png" "$TYPED_REGION" 0.03 "the right code showed no sign"
+sleep 1.5; settle
 screenshot "$WORK/solved.png"
 expect_pictures_alike "$WORK/station.png" "$WORK/solved.png" 0.03 "Enter did not give the eye back where it stood"
 # The next station is far away, so E no longer opens anything here.

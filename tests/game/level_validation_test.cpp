@@ -142,8 +142,8 @@ TEST_F(LevelValidation, MeshNamesMatchTheObjectLinesOneToOne) {
         ASSERT_NE(line.rfind("g ", 0), 0u) << "group lines rename meshes: " << line;
         if (line.rfind("o ", 0) == 0) objects.push_back(line.substr(2));
     }
-    ASSERT_EQ(objects.size(), 127u);
-    ASSERT_EQ(meshes().size(), 129u);  // and the two pieces the window cut adds
+    ASSERT_EQ(objects.size(), 134u);
+    ASSERT_EQ(meshes().size(), 136u);  // and the two pieces the window cut adds
     std::set<std::string> seen;
     for (size_t i = 0; i < meshes().size(); ++i) {
         const std::string& name = meshes()[i].name;
@@ -193,8 +193,8 @@ TEST_F(LevelValidation, OnlyTheGlassQuadsAreTransparent) {
 }
 
 TEST_F(LevelValidation, MaterialsStayDistinctAndTexturesLoadAsRgb) {
-    EXPECT_EQ(level->materials.size(), 39u);  // none merged into another
-    EXPECT_EQ(level->textures.size(), 36u);
+    EXPECT_EQ(level->materials.size(), 42u);  // none merged into another
+    EXPECT_EQ(level->textures.size(), 37u);
     for (const TextureRef& t : level->textures) {
         EXPECT_EQ(t.channels, 3) << t.fileName;
         EXPECT_EQ(t.fileName.find(' '), std::string::npos) << t.fileName;
@@ -262,8 +262,10 @@ TEST_F(LevelValidation, WindowsAreCutByTheScreenAndAllSixEnterTheTree) {
     EXPECT_EQ(meshes()[level->bspRoot->mesh].name, "Glass_Screen");
     EXPECT_EQ(countNodes(level->bspRoot.get()), 6u);
 
-    EXPECT_EQ(meshes()[127].name, "Glass_North_low-clone");
-    EXPECT_EQ(meshes()[128].name, "Glass_North_high-clone");
+    // The cut's two pieces come last, after every object of the file.
+    ASSERT_GE(meshes().size(), 2u);
+    EXPECT_EQ(meshes()[meshes().size() - 2].name, "Glass_North_low-clone");
+    EXPECT_EQ(meshes()[meshes().size() - 1].name, "Glass_North_high-clone");
     for (const char* name : {"Glass_North_low", "Glass_North_high"}) {
         Aabb whole = boundsOf(mesh(name)), piece = boundsOf(mesh(std::string(name) + "-clone"));
         EXPECT_FLOAT_EQ(whole.min.x, -34.0f);

@@ -19,6 +19,7 @@
 
 #include "app/frame_loop.h"
 #include "app/game_state.h"
+#include "app/quality_setting.h"
 #include "game/level_codes.h"
 #include "game/puzzle_stations.h"
 #include "physics/movable_meshes.h"
@@ -48,6 +49,10 @@ protected:
         glEnable(GL_BLEND);
         buildGameResources(game);  // the game's start-up: programs, level import, fireworks, text
         classifyLevelMeshes(game.level);
+        // NUBO_SCREENSHOT_QUALITY=fast: the screenshots at the fast preset.
+        const char* quality = std::getenv("NUBO_SCREENSHOT_QUALITY");
+        Quality preset = Quality::Full;
+        if (quality && parseQuality(quality, preset)) setQuality(preset);
     }
     void TearDown() override {
         if (!context.ok()) return;
@@ -168,6 +173,15 @@ protected:
                        static_cast<int>(row));
     }
 
+    // A screenshot of what the eye sees from where it stands, looking so,
+    // when screenshots are asked for: the clues that are not pictures.
+    void shootView(float yaw, float pitch, const char* name) {
+        if (!std::getenv("NUBO_SCREENSHOT_DIR")) return;
+        look(yaw, pitch);
+        renderFrame(game);
+        saveShot(readPixels(0, 0, kWidth, kHeight), name);
+    }
+
     void openClue(float yaw, float pitch, const char* picture, const char* texture, const char* shot) {
         glm::vec3 standing = camera.position;
         look(yaw, pitch);
@@ -194,6 +208,8 @@ protected:
         }
         press(GLFW_KEY_ENTER);
         ASSERT_TRUE(puzzles.stations[station].solved) << "station " << station;
+        EXPECT_EQ(gameState.codeSign, CodeSign::Right);
+        gameState.codeSign = CodeSign::None;  // the test's clock stands still: the sign's second ends here
         EXPECT_FALSE(camera.locked);
         EXPECT_EQ(camera.position, standing);
     }
@@ -227,11 +243,13 @@ TEST_F(Playthrough, FromTheStartThroughEveryStationToTheBanner) {
     walkRoute({{-10, -8}, {2, -8}, {2, -3}});
     expectBlocked({6, 4}, {6, 12}, 6.0f, 6.1f, "door of room C");
     walkRoute({{2, -3}});
+    shootView(-40.0f, 30.0f, "clue1_lamps");
     solveHere(1, -17.24f, 29.96f, "code1");
     expectDisplaced(MeshList::Marked, 1, away);
 
     // Station 2: the board in room 4, through the clue view.
     walkRoute({{6, 4}, {6, 12}, {20, 11}});
+    shootView(138.0f, 8.5f, "clue2_legend");
     openClue(1.82f, 2.06f, "Clue_Room4_Board", "clue_s2_board.png", "clue2_board");
     expectBlocked({38, 14}, {52, 14}, 42.4f, 14.0f, "crates");
     walkRoute({{20, 11}});
@@ -243,6 +261,7 @@ TEST_F(Playthrough, FromTheStartThroughEveryStationToTheBanner) {
     walkRoute({{38, 14}, {52, 14}, {60, 11}});
     expectBlocked({65, 12}, {65, -2}, 65.0f, 9.5f, "bar and great doors");
     walkRoute({{60, 11}});
+    shootView(14.0f, 17.0f, "clue3_clock");
     solveHere(3, 46.17f, 26.79f, "code3");
     expectDisplaced(MeshList::Marked, 3, away);
     expectDisplaced(MeshList::Door, 0, away);
@@ -254,6 +273,7 @@ TEST_F(Playthrough, FromTheStartThroughEveryStationToTheBanner) {
     expectBlocked({79, 1}, {79, 11}, 79.0f, 5.9f, "barrier into room 5");
     expectBlocked({90, -5}, {90, -16}, 90.0f, -8.9f, "barrier into the north hall");
     walkRoute({{95, -3}, {104, 6}});
+    shootView(77.0f, -38.0f, "clue4_dice");
     solveHere(4, 26.70f, 4.88f, "code4");
     expectDisplaced(MeshList::Marked, 5, down);
     expectDisplaced(MeshList::Marked, 6, down);

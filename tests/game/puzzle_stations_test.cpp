@@ -450,3 +450,80 @@ TEST_F(PuzzleStations, ALevelMissingMarkedOrDoorMeshesIsNamedOnceAndStationsStil
 }
 
 }  // namespace
+
+// Every Enter in a code view is answered: a wrong or short code with the
+// wrong sign for a second (the station stays as it was), the right one with
+// the right sign as the view closes.  Enter outside a code view shows none.
+TEST_F(PuzzleStations, EnterInACodeViewAnswersWithASign) {
+    struct Case {
+        std::string typed;
+        bool inView;
+        CodeSign sign;
+    } cases[] = {
+        {"1234", true, CodeSign::Wrong},
+        {"72", true, CodeSign::Wrong},  // short
+        {"", true, CodeSign::Wrong},
+        {kStationCodes[0], true, CodeSign::Right},
+        {kStationCodes[0], false, CodeSign::None},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed + (c.inView ? " in the view" : " outside"));
+        resetPuzzles();
+        camera = Camera();
+        gameState.lastFrameTime = 42.5;
+        standBefore(0);
+        if (c.inView) press(GLFW_KEY_E);
+        type(c.typed);
+        press(GLFW_KEY_ENTER);
+        EXPECT_EQ(gameState.codeSign, c.sign);
+        if (c.sign != CodeSign::None) EXPECT_DOUBLE_EQ(gameState.codeSignUntil, 42.5 + kCodeSignSeconds);
+        EXPECT_EQ(puzzles.stations[0].solved, c.sign == CodeSign::Right);
+        EXPECT_EQ(puzzles.codeViewActive, c.sign == CodeSign::Wrong);
+    }
+}
+
+// H: the station due's three hints in turn, then the first again; a station
+// newly due starts at its first; each shows for a few seconds and goes to
+// the console; nothing else changes.
+TEST_F(PuzzleStations, HintsComeInTurnForTheStationDue) {
+    gameState.lastFrameTime = 7.0;
+    type("12");
+    std::vector<std::string> shown;
+    testing::internal::CaptureStdout();
+    for (int i = 0; i < 4; ++i) {
+        showHint();
+        shown.push_back(gameState.hintMessage);
+    }
+    solve(0);
+    solve(1);
+    showHint();
+    shown.push_back(gameState.hintMessage);
+    const std::string console = testing::internal::GetCapturedStdout();
+
+    const std::vector<std::string> expected = {
+        std::string("Hint 1/3: ") + kStationHints[0][0], std::string("Hint 2/3: ") + kStationHints[0][1],
+        std::string("Hint 3/3: ") + kStationHints[0][2], std::string("Hint 1/3: ") + kStationHints[0][0],
+        std::string("Hint 1/3: ") + kStationHints[2][0]};
+    EXPECT_EQ(shown, expected);
+    std::string lines;
+    for (const std::string& s : expected) lines += s + "\n";
+    EXPECT_EQ(console, lines);
+    EXPECT_DOUBLE_EQ(gameState.hintUntil, 7.0 + kHintSeconds);
+
+    // Nothing else: the buffer, the views and the stations stay.
+    resetPuzzles();
+    type("12");
+    const PuzzleState before = puzzles;
+    testing::internal::CaptureStdout();
+    showHint();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(gameState.statusMessage, "12");
+    EXPECT_EQ(puzzles.codeViewActive, before.codeViewActive);
+    for (size_t k = 0; k < 7; ++k) EXPECT_EQ(puzzles.stations[k].solved, before.stations[k].solved);
+
+    for (size_t k = 0; k < 7; ++k) solve(k);
+    testing::internal::CaptureStdout();
+    showHint();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(gameState.hintMessage, kAllSolvedHint);
+}

@@ -335,3 +335,45 @@ TEST_F(Overlay, MessageLinesAtTheirPlaces) {
         expectAt(lit, expectedBox(*scene.overlay.message, c.text, c.x, y, c.scale), c.color);
     }
 }
+
+// Enter's answer over the code view for about a second, and H's hint along
+// the bottom for a few: each shows while the frame time is before its end,
+// drawn where the lines say and in their colours.
+TEST_F(Overlay, CodeSignAndHintShowUntilTheirTimeRunsOut) {
+    OverlayScene scene;
+    ASSERT_TRUE(scene.gl.ok());
+    gameState.showFrameTime = false;
+    const float y = static_cast<float>(800.0 / 1.5);
+    struct Case {
+        CodeSign sign;
+        const char* text;
+        glm::vec3 color;
+    } cases[] = {{CodeSign::Wrong, kWrongCodeSign, kWrongCodeColor}, {CodeSign::Right, kRightCodeSign, kRightCodeColor}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        gameState.codeSign = c.sign;
+        gameState.codeSignUntil = 11.0;
+        gameState.lastFrameTime = 10.2;
+        std::vector<OverlayLine> lines = overlayLines(gameState);
+        ASSERT_EQ(lines.size(), 3u);  // the two messages, then the sign
+        EXPECT_EQ(lines[2].text, c.text);
+        EXPECT_EQ(lines[2].font, OverlayFont::Message);
+        expectAt(litIn(scene.draw(), 0, 800), expectedBox(*scene.overlay.message, c.text, 500.0f, y, kCodeSignScale),
+                 c.color);
+        gameState.lastFrameTime = 11.0;  // its second is over
+        EXPECT_EQ(overlayLines(gameState).size(), 2u);
+        EXPECT_EQ(litIn(scene.draw(), 0, 800).count, 0);
+    }
+
+    gameState.codeSign = CodeSign::None;
+    gameState.hintMessage = "Hint 2/3: Look at the clock.";
+    gameState.hintUntil = 16.0;
+    gameState.lastFrameTime = 10.0;
+    std::vector<OverlayLine> lines = overlayLines(gameState);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[2].text, gameState.hintMessage);
+    expectAt(litIn(scene.draw(), 0, 800),
+             expectedBox(*scene.overlay.message, gameState.hintMessage, kHintX, kHintBaseline, kHintScale), kHintColor);
+    gameState.lastFrameTime = 16.5;
+    EXPECT_EQ(litIn(scene.draw(), 0, 800).count, 0);
+}

@@ -41,6 +41,10 @@ struct Image {
     bool writePng(const std::string& path) const;
 };
 
+// When set, every string Image::text draws is appended to it: what the
+// pictures say, for the tests.
+extern std::vector<std::string>* imageTextLog;
+
 // Deterministic hash noise in 0..1, the same on every run and machine.
 float hashNoise(int x, int y, int seed);
 // Smooth value noise with the given cell size, tiling with the given period.

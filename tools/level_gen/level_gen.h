@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 // Writes namesandtextures.obj, namesandtextures.mtl and textures/*.png into
@@ -19,3 +20,6 @@ std::string levelObjText();                        // level_obj.cpp
 std::string levelMtlText();                        // level_mtl.cpp
 bool writeLevelTextures(const std::string& dir);   // level_textures.cpp, dir = .../textures
 std::vector<std::string> levelTextureNames();      // level_textures.cpp, "name.png" each
+// Every string each texture's picture writes, by "name.png": what the
+// level's pictures say, for the tests.
+std::vector<std::pair<std::string, std::vector<std::string>>> levelPictureTexts();

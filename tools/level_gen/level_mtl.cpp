@@ -43,6 +43,8 @@ std::vector<Material> materials() {
         {"iron_bar", "0.3 0.3 0.32", all("0.8"), all("0.1"), 64, "1", "", "", "", ""},
         {"barrier_hazard", white, all("0.2"), all("0.4"), 16, "1", "hazard", "", "", ""},
         {"lamp_yellow", "1 0.9 0.5", all("0.5"), "1 0.85 0.4", 32, "1", "", "", "", ""},
+        {"lamp_red", "1 0.3 0.25", all("0.5"), "0.95 0.12 0.1", 32, "1", "", "", "", ""},
+        {"lamp_blue", "0.3 0.45 1", all("0.5"), "0.15 0.3 1", 32, "1", "", "", "", ""},
         {"peephole", white, all("0.5"), all("0.8"), 32, "1", "peephole", "", "", ""},
         {"die_red", white, all("0.4"), all("0.5"), 32, "1", "die_red", "", "", ""},
         {"die_blue", white, all("0.4"), all("0.5"), 32, "1", "die_blue", "", "", ""},
@@ -53,7 +55,7 @@ std::vector<Material> materials() {
     // Pictures: fully self-lit, so they read the same in a dark booth and
     // next to a light.
     for (const char* picture : {"panel_s0", "panel_s1", "panel_s2", "panel_s3", "panel_s4", "panel_s5", "panel_s6",
-                                "clue_s0_vault", "clue_s2_board", "clue_s6_a", "clue_s6_b", "clue_s6_c", "clock",
+                                "clue_s0_vault", "clue_s2_board", "clue_s2_legend", "clue_s6_a", "clue_s6_b", "clue_s6_c", "clock",
                                 "sign_help"})
         m.push_back({picture, white, all("0"), all("1"), 1, "1", picture, "", "", ""});
     return m;

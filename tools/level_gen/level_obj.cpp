@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "game/level_codes.h"
+#include "tools/level_gen/level_clues.h"
 #include "tools/level_gen/level_gen.h"
 
 namespace {
@@ -151,17 +151,6 @@ UvRect atlasCell(int n, int cols, int rows) {
     return UvRect{double(col) / cols, 1.0 - double(row + 1) / rows, double(col + 1) / cols, 1.0 - double(row) / rows};
 }
 
-// Pips per face, in the order +z, -z, +x, -x, +y, -y, of a die showing top
-// on its upper face; opposite faces add to 7.  The two other pairs go to the
-// z and x sides in ascending order, or the other way round when swapped.
-std::array<int, 6> dieFaces(int top, bool swapped) {
-    std::vector<int> sides;  // the low face of each remaining pair
-    for (int low = 1; low <= 3; ++low)
-        if (low != top && 7 - low != top) sides.push_back(low);
-    int z = sides[swapped ? 1 : 0], x = sides[swapped ? 0 : 1];
-    return {z, 7 - z, x, 7 - x, top, 7 - top};
-}
-
 // A die: pips per face in the order +z, -z, +x, -x, +y, -y.
 void die(ObjWriter& w, const std::string& name, const std::string& material, const Box& b,
          const std::array<int, 6>& pips) {
@@ -175,6 +164,26 @@ void peephole(ObjWriter& w, const std::string& name, const Box& b, int cell) {
     UvRect r = atlasCell(cell, 4, 1);
     w.object(name, "peephole");
     w.box(b, UvMode::Atlas, {r, r, r, r, r, r});
+}
+
+// The clue meshes of stations 1, 2 and 4: room C's lamps (their colours
+// count for station 1), the legend of symbols on the west gallery's south
+// wall, passed on the way to station 2's panel and far from the board it
+// reads, and the two dice lying on station 4's digits, red first.
+void stationClueMeshes(ObjWriter& w) {
+    const StationClues clues = stationClues();
+    int n = 0;
+    for (const LampClue& lamp : clues.lamps) {
+        const char* material = lamp.colour == LampColour::Yellow ? "lamp_yellow"
+                               : lamp.colour == LampColour::Red  ? "lamp_red"
+                                                                 : "lamp_blue";
+        box(w, "Lamp_RoomC_" + std::to_string(++n), material,
+            {lamp.x0, lamp.x1, lamp.y0, lamp.y1, lamp.z0, lamp.z1});
+    }
+    quad(w, "Clue_GalleryW_Legend", "clue_s2_legend",
+         {{{16, 11, 19.97}, {4, 11, 19.97}, {4, 17, 19.97}, {16, 17, 19.97}}});
+    die(w, "Die_Red", "die_red", {101, 105, 3.9, 7.9, 12, 16}, clues.redDie);
+    die(w, "Die_Blue", "die_blue", {107, 111, 3.9, 7.9, 13, 17}, clues.blueDie);
 }
 
 // The chandelier over the start (-20, 3): nine boxes, all above y 21 so the
@@ -370,25 +379,9 @@ std::string levelObjText() {
     peephole(w, "Peephole_B", {75.5, 76.1, 15, 16.4, -53.45, -52.05}, 2);
     peephole(w, "Peephole_C", {112.69, 113.29, 15.03, 16.43, -42.5, -41.1}, 3);
 
-    // The yellow lamps of room C: station 1's code is their number.
-    const Box lampPlaces[] = {
-        {2.6, 3.4, 18.6, 19.4, -15, -14.6},   // north wall
-        {9.6, 10.4, 18.6, 19.4, -15, -14.6},  // north wall
-        {0, 0.4, 18.6, 19.4, -0.4, 0.4},      // west wall
-        {0, 0.4, 18.6, 19.4, -13.4, -12.6},   // west wall
-        {10.6, 11.4, 18.6, 19.4, 6.6, 7},     // south wall
-    };
-    static_assert(kStationCodes[1][1] == '\0' && kStationCodes[1][0] >= '1' && kStationCodes[1][0] <= '5',
-                  "room C has places for one to five lamps");
-    for (int i = 0; i < kStationCodes[1][0] - '0'; ++i)
-        box(w, "Lamp_RoomC_" + std::to_string(i + 1), "lamp_yellow", lampPlaces[i]);
-
-    // The dice of station 4: their top faces are its two digits, red first.
-    static_assert(kStationCodes[4][0] >= '1' && kStationCodes[4][0] <= '6' && kStationCodes[4][1] >= '1' &&
-                      kStationCodes[4][1] <= '6' && kStationCodes[4][2] == '\0',
-                  "station 4's code is two die faces");
-    die(w, "Die_Red", "die_red", {101, 105, 3.9, 7.9, 12, 16}, dieFaces(kStationCodes[4][0] - '0', false));
-    die(w, "Die_Blue", "die_blue", {107, 111, 3.9, 7.9, 13, 17}, dieFaces(kStationCodes[4][1] - '0', true));
+    // Station 1's lamps in three colours, the station 2 legend, station 4's
+    // dice: all as the clues derive them from the codes.
+    stationClueMeshes(w);
 
     // Marked meshes, in the order the stations name them (#0 .. #8), then
     // the two great door leaves.  Nothing else carries these names.

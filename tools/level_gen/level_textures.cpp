@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/level_codes.h"
+#include "tools/level_gen/clue_pictures.h"
 #include "tools/level_gen/image.h"
 #include "tools/level_gen/level_gen.h"
 
@@ -288,13 +288,6 @@ Image doorGreat() {
     return img;
 }
 
-// The eye that tells the player "press C here".
-void eye(Image& img, float cx, float cy, float size, Rgb white, Rgb pupil) {
-    img.fillEllipse(cx, cy, size, size * 0.55f, white);
-    img.fillCircle(cx, cy, size * 0.38f, pupil);
-    img.fillCircle(cx, cy, size * 0.16f, white);
-}
-
 Image crateEye() {
     Image img(256, 256);
     for (int y = 0; y < 256; ++y)
@@ -320,11 +313,6 @@ Image hazard() {
 }
 
 // ---- Eye-pieces and dice -------------------------------------------------
-
-void dots(Image& img, float cx, float cy, int count, float radius, float spacing, Rgb c) {
-    float start = cx - (count - 1) * spacing * 0.5f;
-    for (int i = 0; i < count; ++i) img.fillCircle(start + i * spacing, cy, radius, c);
-}
 
 Image peephole() {
     Image img(1024, 256, rgb(30, 32, 36));
@@ -358,177 +346,11 @@ Image die(Rgb face) {
     return img;
 }
 
-// ---- Panels and clues --------------------------------------------------------
-// Panels leave the right half free where the typed digits are drawn over
-// them: rows 16..29 % from the top (panels 0..5), 9..22 % (panel 6).
+// ---- Signs ------------------------------------------------------------------
 
 const Rgb kSlate = rgb(34, 40, 48);
 const Rgb kSymbol = rgb(235, 240, 245);
 const Rgb kBoxColour = rgb(120, 200, 255);
-const Rgb kClueInk = rgb(255, 238, 150);
-const Rgb kClueGround = rgb(12, 12, 14);
-
-Image panelBase() {
-    Image img(512, 384, kSlate);
-    img.frameRect(0, 0, 512, 384, 6, rgb(70, 80, 94));
-    return img;
-}
-
-void answerBoxes(Image& img, int count, int top, int boxWidth, int gap) {
-    int total = count * boxWidth + (count - 1) * gap;
-    int x = (img.width - total) / 2;
-    for (int i = 0; i < count; ++i, x += boxWidth + gap) img.frameRect(x, top, x + boxWidth, top + boxWidth, 8, kBoxColour);
-}
-
-void arrowLeft(Image& img, float x0, float x1, float y, float thickness, Rgb c) {
-    img.line(x0 + thickness * 2, y, x1, y, thickness, c);
-    img.fillTriangle(x0, y, x0 + thickness * 3, y - thickness * 2, x0 + thickness * 3, y + thickness * 2, c);
-}
-
-void arrowUp(Image& img, float x, float y0, float y1, float thickness, Rgb c) {
-    img.line(x, y0 + thickness * 2, x, y1, thickness, c);
-    img.fillTriangle(x, y0, x - thickness * 2, y0 + thickness * 3, x + thickness * 2, y0 + thickness * 3, c);
-}
-
-Image panel0() {
-    Image img = panelBase();
-    img.fillRect(6, 6, 506, 56, rgb(52, 62, 76));  // title bar
-    eye(img, 70, 31, 36, kSymbol, kSlate);
-    img.text(130, 13, "C", 5, 5, kSymbol);
-    arrowLeft(img, 30, 230, 120, 14, kSymbol);     // the peephole is to the left
-    answerBoxes(img, 4, 220, 90, 20);
-    return img;
-}
-
-Image panel1() {
-    Image img = panelBase();
-    const Rgb yellow = rgb(255, 214, 80);
-    img.fillCircle(120, 240, 36, yellow);            // lamp
-    img.fillRect(104, 272, 136, 300, rgb(150, 120, 60));
-    for (int i = 0; i < 8; ++i) {
-        float a = i * kPi / 4;
-        img.line(120 + std::cos(a) * 48, 240 + std::sin(a) * 48, 120 + std::cos(a) * 66, 240 + std::sin(a) * 66, 6, yellow);
-    }
-    img.text(220, 212, "=", 10, 8, kSymbol);
-    img.frameRect(340, 190, 440, 290, 8, kBoxColour);
-    return img;
-}
-
-Image panel2() {
-    Image img = panelBase();
-    eye(img, 80, 60, 44, kSymbol, kSlate);
-    img.text(150, 36, "C", 7, 7, kSymbol);
-    img.text(200, 124, "<<<", 5, 4, kSymbol);     // far away, to the left
-    arrowLeft(img, 40, 470, 180, 12, kSymbol);
-    answerBoxes(img, 4, 236, 90, 20);
-    return img;
-}
-
-Image panel3() {
-    Image img = panelBase();
-    img.fillCircle(120, 230, 70, kSymbol);
-    img.fillCircle(120, 230, 60, kSlate);
-    for (int h = 0; h < 12; ++h) {
-        float a = h * kPi / 6;
-        img.line(120 + std::sin(a) * 48, 230 - std::cos(a) * 48, 120 + std::sin(a) * 56, 230 - std::cos(a) * 56, 4, kSymbol);
-    }
-    img.line(120, 230, 120, 186, 6, kSymbol);
-    img.line(120, 230, 150, 230, 8, kSymbol);
-    img.frameRect(230, 195, 300, 265, 8, kBoxColour);
-    img.text(312, 202, ":", 6, 8, kSymbol);
-    img.frameRect(350, 195, 420, 265, 8, kBoxColour);
-    img.frameRect(430, 195, 500, 265, 8, kBoxColour);
-    return img;
-}
-
-void dieIcon(Image& img, int x, int top, int size, Rgb face) {
-    int depth = size / 3;
-    // top face as a parallelogram, then the front square
-    img.fillTriangle(x, top + depth, x + depth, top, x + size + depth, top, scaled(face, 1.25f));
-    img.fillTriangle(x, top + depth, x + size + depth, top, x + size, top + depth, scaled(face, 1.25f));
-    img.fillTriangle(x + size, top + depth, x + size + depth, top, x + size + depth, top + size, scaled(face, 0.6f));
-    img.fillTriangle(x + size, top + depth, x + size + depth, top + size, x + size, top + size + depth, scaled(face, 0.6f));
-    img.fillRect(x, top + depth, x + size, top + depth + size, face);
-    img.text(x + size / 2 + depth / 2 - 14, top + 4, "?", 6, 4, kSymbol);
-}
-
-Image panel4() {
-    Image img = panelBase();
-    dieIcon(img, 70, 180, 120, rgb(200, 36, 36));
-    dieIcon(img, 300, 180, 120, rgb(40, 80, 210));
-    arrowUp(img, 150, 116, 172, 8, kSymbol);
-    arrowUp(img, 380, 116, 172, 8, kSymbol);
-    return img;
-}
-
-Image panel5() {
-    Image img = panelBase();
-    // The answer a completes a - 6, a - 4, a - 2, ?, a + 2.
-    static_assert(kStationCodes[5][0] >= '6' && kStationCodes[5][0] <= '9' && kStationCodes[5][1] == '\0',
-                  "station 5's code is one digit from 6 to 9");
-    const int a = kStationCodes[5][0] - '0';
-    const std::string sequence = std::to_string(a - 6) + " " + std::to_string(a - 4) + " " + std::to_string(a - 2) +
-                                 " ? " + std::to_string(a + 2);
-    img.text((512 - Image::textWidth(sequence, 8)) / 2, 140, sequence, 8, 10, kSymbol);
-    answerBoxes(img, 1, 250, 90, 0);
-    return img;
-}
-
-Image panel6() {
-    Image img = panelBase();
-    for (int i = 0; i < 3; ++i) {
-        float cx = 96 + i * 160.0f;
-        eye(img, cx, 135, 44, kSymbol, kSlate);
-        dots(img, cx, 190, i + 1, 8, 24, kSymbol);
-        img.frameRect(static_cast<int>(cx) - 45, 230, static_cast<int>(cx) + 45, 320, 8, kBoxColour);
-    }
-    return img;
-}
-
-// Digits in pale yellow on near-black, centred, each sx x sy per font pixel.
-Image clueDigits(int w, int h, const std::string& digits, int sx, int sy, int gap) {
-    Image img(w, h, kClueGround);
-    int total = static_cast<int>(digits.size()) * 5 * sx + (static_cast<int>(digits.size()) - 1) * gap;
-    int x = (w - total) / 2, y = (h - 7 * sy) / 2;
-    for (char d : digits) {
-        img.text(x, y, std::string(1, d), sx, sy, kClueInk);
-        x += 5 * sx + gap;
-    }
-    return img;
-}
-
-Image boothDigit(char digit, int dotCount) {
-    Image img(256, 256, kClueGround);
-    img.text(78, 20, std::string(1, digit), 20, 24, kClueInk);
-    dots(img, 128, 218, dotCount, 12, 40, kClueInk);
-    return img;
-}
-
-Image clock() {
-    Image img(512, 512, rgb(60, 44, 30));
-    const float c = 256;
-    img.fillCircle(c, c, 244, rgb(30, 30, 30));
-    img.fillCircle(c, c, 232, rgb(248, 248, 244));
-    const Rgb black = rgb(10, 10, 10);
-    for (int h = 0; h < 12; ++h) {
-        float a = h * kPi / 6;
-        float inner = h % 3 == 0 ? 170 : 190;
-        img.line(c + std::sin(a) * inner, c - std::cos(a) * inner, c + std::sin(a) * 218, c - std::cos(a) * 218,
-                 h % 3 == 0 ? 16 : 9, black);
-    }
-    // Station 3's code read as a time: h:mm.
-    static_assert(kStationCodes[3][0] >= '1' && kStationCodes[3][0] <= '9' && kStationCodes[3][1] >= '0' &&
-                      kStationCodes[3][1] <= '5' && kStationCodes[3][2] >= '0' && kStationCodes[3][2] <= '9' &&
-                      kStationCodes[3][3] == '\0',
-                  "station 3's code is a time h:mm");
-    const float hours = static_cast<float>(kStationCodes[3][0] - '0');
-    const float minutes = static_cast<float>((kStationCodes[3][1] - '0') * 10 + (kStationCodes[3][2] - '0'));
-    float hour = (hours + minutes / 60.0f) * kPi / 6, minute = minutes / 60.0f * 2 * kPi;
-    img.line(c, c, c + std::sin(hour) * 120, c - std::cos(hour) * 120, 18, black);
-    img.line(c, c, c + std::sin(minute) * 190, c - std::cos(minute) * 190, 10, black);
-    img.fillCircle(c, c, 16, black);
-    return img;
-}
 
 Image signHelp() {
     Image img(512, 256, kSlate);
@@ -566,19 +388,20 @@ std::vector<std::pair<std::string, std::function<Image()>>> textureMakers() {
         {"peephole", peephole},
         {"die_red", [] { return die(rgb(196, 30, 30)); }},
         {"die_blue", [] { return die(rgb(36, 70, 200)); }},
-        {"panel_s0", panel0},
-        {"panel_s1", panel1},
-        {"panel_s2", panel2},
-        {"panel_s3", panel3},
-        {"panel_s4", panel4},
-        {"panel_s5", panel5},
-        {"panel_s6", panel6},
-        {"clue_s0_vault", [] { return clueDigits(512, 384, kStationCodes[0], 23, 38, 10); }},
-        {"clue_s2_board", [] { return clueDigits(1024, 512, kStationCodes[2], 43, 51, 25); }},
-        {"clue_s6_a", [] { return boothDigit(kStationCodes[6][0], 1); }},
-        {"clue_s6_b", [] { return boothDigit(kStationCodes[6][1], 2); }},
-        {"clue_s6_c", [] { return boothDigit(kStationCodes[6][2], 3); }},
-        {"clock", clock},
+        {"panel_s0", [] { return panelPicture(0); }},
+        {"panel_s1", [] { return panelPicture(1); }},
+        {"panel_s2", [] { return panelPicture(2); }},
+        {"panel_s3", [] { return panelPicture(3); }},
+        {"panel_s4", [] { return panelPicture(4); }},
+        {"panel_s5", [] { return panelPicture(5); }},
+        {"panel_s6", [] { return panelPicture(6); }},
+        {"clue_s0_vault", vaultBoard},
+        {"clue_s2_board", symbolBoard},
+        {"clue_s2_legend", symbolLegend},
+        {"clue_s6_a", [] { return boothPlate(0); }},
+        {"clue_s6_b", [] { return boothPlate(1); }},
+        {"clue_s6_c", [] { return boothPlate(2); }},
+        {"clock", mirroredClock},
         {"sign_help", signHelp},
     };
 }
@@ -600,4 +423,16 @@ bool writeLevelTextures(const std::string& dir) {
         }
     }
     return true;
+}
+
+std::vector<std::pair<std::string, std::vector<std::string>>> levelPictureTexts() {
+    std::vector<std::pair<std::string, std::vector<std::string>>> texts;
+    for (const auto& maker : textureMakers()) {
+        std::vector<std::string> log;
+        imageTextLog = &log;
+        maker.second();
+        imageTextLog = nullptr;
+        texts.emplace_back(maker.first + ".png", log);
+    }
+    return texts;
 }
