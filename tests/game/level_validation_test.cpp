@@ -382,7 +382,7 @@ TEST_F(LevelValidation, EachObstacleGroupAloneClosesItsWay) {
 // ---- Finding the way -----------------------------------------------------------
 
 // Each wing has its own colour band along its walls: a decoration without
-// collision, flat against the walls, between the pictures and the barriers.
+// collision, flat against the walls, from the floor to under the pictures.
 TEST_F(LevelValidation, EachWingHasItsOwnBandAlongItsWalls) {
     std::vector<Aabb> walls;
     for (const Mesh& m : meshes())
@@ -401,7 +401,8 @@ TEST_F(LevelValidation, EachWingHasItsOwnBandAlongItsWalls) {
         std::vector<int> inRoom(wing.rooms.size(), 0);
         for (const Aabb& quad : quadBounds(band)) {
             EXPECT_NEAR(quad.min.y, kBandBottom, 1e-4);
-            EXPECT_NEAR(quad.max.y, kBandTop, 1e-4);
+            EXPECT_LE(quad.max.y, kBandTop + 1e-4);
+            EXPECT_GE(quad.max.y, 6.5f - 1e-4);  // up to the band's top, or a sill's
             const glm::vec3 centre = (quad.min + quad.max) * 0.5f;
             float nearest = 1e9f;
             for (const Aabb& wall : walls) nearest = std::min(nearest, pointDistance(wall, centre));

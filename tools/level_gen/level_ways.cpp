@@ -140,6 +140,8 @@ P3 normalOf(SignFacing facing) {
     return {0, 0, 0};
 }
 
+constexpr double kBandInset = 0.25;
+
 // The band of one wing: a strip on every wall face that looks into one of
 // its rooms, in pieces of at most 2 units.
 void band(QuadWriter& w, const Wing& wing, const std::vector<WallBox>& walls) {
@@ -148,7 +150,8 @@ void band(QuadWriter& w, const Wing& wing, const std::vector<WallBox>& walls) {
     for (const std::vector<double>& room : wing.rooms) {
         const double rx0 = room[0], rx1 = room[1], rz0 = room[2], rz1 = room[3];
         for (const WallBox& b : walls) {
-            if (b.y0 > kBandBottom || b.y1 < kBandTop) continue;  // a sill, lintel or transom
+            if (b.y0 > kBandBottom + 0.01 || b.y1 < kBandBottom + 1.0) continue;  // a lintel or transom
+            const double top = std::min(kBandTop, b.y1);
             struct Face {
                 SignFacing facing;
                 double plane;   // the wall's face
@@ -160,7 +163,12 @@ void band(QuadWriter& w, const Wing& wing, const std::vector<WallBox>& walls) {
                 {SignFacing::PlusZ, b.z1, b.z1 >= rz0 - 0.01 && b.z1 <= rz1 - 0.5, std::max(b.x0, rx0), std::min(b.x1, rx1)},
                 {SignFacing::MinusZ, b.z0, b.z0 <= rz1 + 0.01 && b.z0 >= rz0 + 0.5, std::max(b.x0, rx0), std::min(b.x1, rx1)},
             };
-            for (const Face& f : faces) {
+            for (Face f : faces) {
+                // Short of the corners and jambs by a little: where two
+                // bands met at a corner, the two walls' light alone would
+                // tell them apart.
+                f.from += kBandInset;
+                f.to -= kBandInset;
                 if (!f.looksIn || f.to - f.from < 0.1) continue;
                 const P3 n = normalOf(f.facing);
                 const double plane = (f.facing == SignFacing::PlusX || f.facing == SignFacing::PlusZ ? f.plane + 0.02
@@ -171,7 +179,7 @@ void band(QuadWriter& w, const Wing& wing, const std::vector<WallBox>& walls) {
                 const int pieces = static_cast<int>((f.to - f.from) / 2.0 - 1e-9) + 1;
                 for (int i = 0; i < pieces; ++i) {
                     double a = f.from + (f.to - f.from) * i / pieces, c = f.from + (f.to - f.from) * (i + 1) / pieces;
-                    w.quad(wallQuad(f.facing, plane, a, c, kBandBottom, kBandTop), uv, n);
+                    w.quad(wallQuad(f.facing, plane, a, c, kBandBottom, top), uv, n);
                 }
             }
         }
@@ -355,7 +363,7 @@ std::string wayMtlText() {
     for (const Wing& wing : wings()) {
         out << "newmtl " << wing.material << "\n" << "Ka 0 0 0\n";
         out << "Kd " << num(wing.r) << " " << num(wing.g) << " " << num(wing.b) << "\n";
-        out << "Ks 0.1 0.1 0.1\nKe 0.6 0.6 0.6\nNs 8\nd 1\n\n";
+        out << "Ks 0.1 0.1 0.1\nKe 0.45 0.45 0.45\nNs 8\nd 1\n\n";
     }
     // Self-lit like the pictures, so the signs read in every room.
     out << "newmtl sign_ways\nKa 0 0 0\nKd 1 1 1\nKs 0 0 0\nKe 1 1 1\nNs 2\nd 1\nmap_Kd textures/signs_ways.png\n\n";

@@ -42,8 +42,11 @@ struct Wing {
 };
 const std::vector<Wing>& wings();
 
-constexpr double kBandBottom = 8.6;  // the bands run along the walls between these heights,
-constexpr double kBandTop = 9.4;     // under every picture and over the barriers and dice
+// The bands run along the walls from the floor up to this height (or the
+// top of a lower wall, a window's sill), under every picture: their lower
+// edge is the floor's own, so each adds one edge to the picture.
+constexpr double kBandBottom = 3.9;
+constexpr double kBandTop = 9.0;
 
 // The bands' and the signs' objects as OBJ text to follow levelText (whose
 // vertices and normals it counts; its walls give the bands their places).
