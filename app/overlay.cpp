@@ -167,18 +167,6 @@ void setStroke(std::vector<OverlayShape>& shapes, size_t& count, glm::vec2 a, gl
 
 }  // namespace
 
-std::string lockedSignText(int station) {
-    char text[96];
-    std::snprintf(text, sizeof text, kLockedSignFormat, station + 1);
-    return text;
-}
-
-std::string doneSignText(int station) {
-    char text[96];
-    std::snprintf(text, sizeof text, kDoneSignFormat, station + 1);
-    return text;
-}
-
 float bannerScale(float windowWidth, float widthAtScale1) {
     const float room = windowWidth - 2.0f * (windowWidth / 90);
     if (!(widthAtScale1 > 0.0f) || widthAtScale1 * kBannerNaturalScale <= room) return kBannerNaturalScale;
@@ -232,7 +220,7 @@ void overlayLines(const GameState& state, const StationSign& sign, const Overlay
     // The banner keeps its place and colour; it shrinks only as far as the
     // whole line must to fit in the window.
     const float bannerWidth =
-        width && !state.bannerMessage.empty() ? width(OverlayFont::Message, state.bannerMessage) : 0.0f;
+        width && !state.bannerMessage.empty() ? width(OverlayFont::Message, state.bannerMessage.c_str()) : 0.0f;
     setLine(lines, count, OverlayFont::Message, state.bannerMessage.c_str(), state.windowWidth / 90, messageY,
             bannerScale(state.windowWidth, bannerWidth), glm::vec3(0.9f, 0.9f, 0.9f));
     const SignLayout layout = layoutSign(state, sign, width);
@@ -284,9 +272,10 @@ std::vector<OverlayShape> overlayShapes(const GameState& state, const StationSig
     return shapes;
 }
 
-float textAdvanceWidth(const TextRenderer& font, const std::string& text) {
+float textAdvanceWidth(const TextRenderer& font, const char* text) {
     float pen = 0.0f;
-    for (char ch : text) {
+    for (; *text != '\0'; ++text) {
+        const char ch = *text;
         auto found = font.glyphs.find(ch);
         if (found != font.glyphs.end()) pen += static_cast<float>(found->second.advance >> 6);
     }
@@ -327,8 +316,8 @@ void makeShapeObjects(OverlayText& overlay) {
 void drawShapes(const Shader& textShader, OverlayText& overlay) {
     if (overlay.shapes.empty()) return;
     if (overlay.shapeVao == 0) makeShapeObjects(overlay);
-    std::vector<float> vertices;
-    vertices.reserve(overlay.shapes.size() * 24);
+    std::vector<float>& vertices = overlay.shapeVertices;
+    vertices.clear();
     for (const OverlayShape& shape : overlay.shapes) {
         const float u = shape.translucent ? 0.75f : 0.25f;
         for (int corner : {0, 1, 2, 0, 2, 3}) {
@@ -359,7 +348,7 @@ void drawOverlay(const Shader& textShader, OverlayText& overlay) {
     glUseProgram(textShader.program);
     textShader.setMat4("projection",
                        glm::ortho(0.0f, gameState.windowWidth, 0.0f, gameState.windowHeight, -1.0f, 1.0f));
-    const OverlayTextWidth width = [&overlay](OverlayFont font, const std::string& text) {
+    const OverlayTextWidth width = [&overlay](OverlayFont font, const char* text) {
         const TextRenderer* renderer = font == OverlayFont::FrameRate ? overlay.frameRate.get()
                                        : font == OverlayFont::Help    ? overlay.help.get()
                                                                       : overlay.message.get();

@@ -81,7 +81,7 @@ struct OverlayShape {
 // the whole line, pixels.  The overlay fits the banner and centres lines
 // with it; without one (an empty function) every line keeps its scale and
 // is placed as if it had no width.
-using OverlayTextWidth = std::function<float(OverlayFont font, const std::string& text)>;
+using OverlayTextWidth = std::function<float(OverlayFont font, const char* text)>;
 
 // The crosshair: a dot of this size (pixels) in the middle of the window.
 constexpr float kCrosshairSize = 4.0f;
@@ -105,9 +105,8 @@ constexpr const char* kPromptCodeText = "E  open the panel";
 constexpr const char* kPromptClueText = "C  take the clue view";
 constexpr const char* kCodeViewSignText = "0-9  type     Enter  confirm     Space  clear     E  leave";
 constexpr const char* kClueViewSignText = "C  come back";
-// "station K of 7: solve the earlier ones first" / "station K of 7: solved".
-std::string lockedSignText(int station);
-std::string doneSignText(int station);
+// At another station's panel: "station K of 7: solve the earlier ones
+// first" with a lock, or "station K of 7: solved" with a tick.
 
 // The banner's scale: the message font's 2.5 where the whole line fits
 // between its start (windowWidth / 90) and as much room again at the right
@@ -149,6 +148,7 @@ struct OverlayText {
     unsigned int shapeVao = 0;
     unsigned int shapeVbo = 0;
     unsigned int shapeTexture = 0;
+    std::vector<float> shapeVertices;  // the shapes' triangles, kept from frame to frame
 
     OverlayText();
     ~OverlayText();
@@ -158,7 +158,7 @@ struct OverlayText {
 
 // How wide text is in a font at scale 1, from its glyphs' advances (whole
 // pixels, as the text is drawn).  Codes without a glyph count nothing.
-float textAdvanceWidth(const TextRenderer& font, const std::string& text);
+float textAdvanceWidth(const TextRenderer& font, const char* text);
 
 // Draws the overlay for gameState, with the sign the stations give the
 // camera's eye, with the text program.  Sets the program's "projection" to

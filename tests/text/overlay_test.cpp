@@ -2,6 +2,7 @@
 // drawOverlay puts them on a 1000 x 800 framebuffer, read back as pixels,
 // and where the help screen's block of controls lands at two window sizes.
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -352,7 +353,7 @@ namespace {
 
 // A stand-in font for the layout alone: every character 10 pixels wide at
 // scale 1.
-float tenPixelsEach(OverlayFont, const std::string& text) { return 10.0f * static_cast<float>(text.size()); }
+float tenPixelsEach(OverlayFont, const char* text) { return 10.0f * static_cast<float>(std::strlen(text)); }
 
 StationSign signOf(StationSignKind kind, int station, CodeKeyAction code = CodeKeyAction::None,
                    ClueKeyAction clue = ClueKeyAction::None) {
@@ -446,7 +447,7 @@ TEST_F(Overlay, EndBannerFitsTheWindow) {
     OverlayScene scene;
     ASSERT_TRUE(scene.gl.ok());
     const TextRenderer& font = *scene.overlay.message;
-    const auto width = [&font](OverlayFont, const std::string& text) { return textAdvanceWidth(font, text); };
+    const auto width = [&font](OverlayFont, const char* text) { return textAdvanceWidth(font, text); };
     gameState.showFrameTime = false;
     gameState.bannerMessage = kBannerText;
     const float natural = textAdvanceWidth(font, kBannerText) * 2.5f;
