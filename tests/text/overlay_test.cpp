@@ -64,12 +64,12 @@ struct Lit {
     int count = 0;
 };
 
-Lit litIn(const std::vector<unsigned char>& pixels, int y0, int y1, int x0 = 0) {
+Lit litIn(const std::vector<unsigned char>& pixels, int y0, int y1, int x0 = 0, int width = 1000, int height = 800) {
     Lit lit;
     int best = -1;
-    for (int py = std::max(0, y0); py < std::min(800, y1); ++py) {
-        for (int px = std::max(0, x0); px < 1000; ++px) {
-            const unsigned char* p = &pixels[(static_cast<size_t>(py) * 1000 + px) * 4];
+    for (int py = std::max(0, y0); py < std::min(height, y1); ++py) {
+        for (int px = std::max(0, x0); px < width; ++px) {
+            const unsigned char* p = &pixels[(static_cast<size_t>(py) * width + px) * 4];
             int sum = p[0] + p[1] + p[2];
             if (sum == 0) continue;
             ++lit.count;
@@ -95,11 +95,12 @@ void expectAt(const Lit& lit, const Box& expected, const glm::vec3& color) {
 
 // The overlay's resources as start-up makes them.
 struct OverlayScene {
-    GlContext gl{1000, 800};
+    GlContext gl;
     Shader textShader;
     OverlayText overlay;  // the game's three renderers
+    int width, height;
 
-    OverlayScene() {
+    explicit OverlayScene(int w = 1000, int h = 800) : gl(w, h), width(w), height(h) {
         if (!gl.ok()) return;
         InAssetsDir assets;
         textShader = Shader("text_vs.txt", "text_fs.txt");
@@ -115,7 +116,7 @@ struct OverlayScene {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         drawOverlay(textShader, overlay);
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-        return readPixels(0, 0, 1000, 800);
+        return readPixels(0, 0, width, height);
     }
 };
 
@@ -486,6 +487,25 @@ TEST_F(Overlay, EndBannerFitsTheWindow) {
     EXPECT_NEAR(lit.box.left, expectedBox(font, "Y", 1000.0f / 90, 0, 1).left, 4.0f);
     EXPECT_LE(lit.box.right, 1000.0f - 1000.0f / 90 + 1.0f);
     EXPECT_GT(lit.box.right, 900.0f);
+}
+
+// The same in a real 640 x 480 window: every pixel of the line inside it,
+// from its start to the right margin.
+TEST_F(Overlay, EndBannerFitsASmallWindow) {
+    OverlayScene scene(640, 480);
+    ASSERT_TRUE(scene.gl.ok());
+    gameState.windowWidth = 640;
+    gameState.windowHeight = 480;
+    gameState.showFrameTime = false;
+    gameState.bannerMessage = kBannerText;
+    const std::vector<unsigned char> pixels = scene.draw();
+    // Above the crosshair (rows 237 to 243): the banner's baseline is at 320.
+    Lit lit = litIn(pixels, 250, 480, 0, 640, 480);
+    ASSERT_FALSE(lit.box.empty());
+    EXPECT_NEAR(lit.box.left, 640.0f / 90 + 1.0f, 3.0f);  // the "Y" starts a pixel or so in
+    EXPECT_LE(lit.box.right, 640.0f - 640.0f / 90 + 1.0f);
+    EXPECT_GT(lit.box.right, 580.0f);
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(lit.brightest[c], 0.9f * 255.0f, 4.0f);
 }
 
 // At a station's panel the prompt is drawn beside the crosshair, from the
