@@ -101,7 +101,10 @@ expect_pictures_alike "$WORK/panel_again.png" "$WORK/left.png" 0.03 "E did not l
 echo "-- no-clip to station 6's panel (station 5 unsolved): the lock sign, and E does nothing"
 # Level the view and face (81, -42.57) from the corner: yaw -34.9, 107.4
 # away at 12 units a second; then face west (yaw 180), about 5 units east
-# of the code view point (75.95, -42.57), looking at its target.
+# of the code view point (75.95, -42.57), looking at its target.  Any
+# flight of 105.5 to 112.8 units ends within reach and looking within the
+# rule's 18 degrees: the key is held 8.8 seconds and a little more (the
+# frames on either side of the hold), 105.6 units and up to 0.6 s more.
 press q
 turn 2688 504
 hold w 8.8
