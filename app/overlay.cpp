@@ -1,11 +1,13 @@
 #include "app/overlay.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include <epoxy/gl.h>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "app/game_state.h"
+#include "render/camera.h"
 #include "text/text_renderer.h"
 
 const char* const kHelpLines[11] = {
@@ -60,9 +62,123 @@ void setLine(std::vector<OverlayLine>& lines, size_t& count, OverlayFont font, c
     line.color = color;
 }
 
+const glm::vec3 kPromptColor(1.0f, 0.85f, 0.35f);
+const glm::vec3 kLockedColor(1.0f, 0.45f, 0.35f);
+const glm::vec3 kDoneColor(0.45f, 0.95f, 0.45f);
+const glm::vec3 kCrosshairColor(0.95f, 0.95f, 0.95f);
+const glm::vec3 kOutlineColor(0.05f, 0.05f, 0.05f);
+
+constexpr float kBannerNaturalScale = 2.5f;
+
+// The station counted from 1, as the player knows it.
+constexpr const char* kLockedSignFormat = "station %d of 7: solve the earlier ones first";
+constexpr const char* kDoneSignFormat = "station %d of 7: solved";
+
+enum class SignIcon { None, Lock, Tick };
+
+// Where the sign beside the crosshair (or at the bottom, in a view) goes:
+// up to two lines of text, an icon before the first, and the plate behind
+// them all.
+struct SignLayout {
+    struct Part {
+        char text[96];
+        float x, y;
+        glm::vec3 color;
+    };
+    int count = 0;
+    Part parts[2];
+    SignIcon icon = SignIcon::None;
+    glm::vec2 iconAt{0.0f};           // the icon's bottom-left, on the first baseline
+    glm::vec2 plateMin{0.0f}, plateMax{0.0f};
+};
+
+float widthOf(const OverlayTextWidth& width, const char* text) {
+    return width ? width(OverlayFont::Message, text) * kSignScale : 0.0f;
+}
+
+void addPart(SignLayout& layout, const char* text, float x, float y, glm::vec3 color) {
+    SignLayout::Part& part = layout.parts[layout.count++];
+    std::snprintf(part.text, sizeof part.text, "%s", text);
+    part.x = x;
+    part.y = y;
+    part.color = color;
+}
+
+SignLayout layoutSign(const GameState& state, const StationSign& sign, const OverlayTextWidth& width) {
+    SignLayout layout;
+    if (state.paused || sign.kind == StationSignKind::None) return layout;
+    const float middleX = state.windowWidth * 0.5f, middleY = state.windowHeight * 0.5f;
+    const float besideX = middleX + kSignOffsetX, besideY = middleY - kSignBaselineDrop;
+    float right = besideX;
+    char text[96];
+    switch (sign.kind) {
+    case StationSignKind::Keys:
+        if (sign.keys.code == CodeKeyAction::OpenCodeView)
+            addPart(layout, kPromptCodeText, besideX, besideY, kPromptColor);
+        if (sign.keys.clue == ClueKeyAction::OpenClueView)
+            addPart(layout, kPromptClueText, besideX, besideY - kSignLineStep * layout.count, kPromptColor);
+        break;
+    case StationSignKind::Locked:
+    case StationSignKind::Done: {
+        const bool locked = sign.kind == StationSignKind::Locked;
+        std::snprintf(text, sizeof text, locked ? kLockedSignFormat : kDoneSignFormat, sign.station + 1);
+        layout.icon = locked ? SignIcon::Lock : SignIcon::Tick;
+        layout.iconAt = glm::vec2(besideX, besideY);
+        addPart(layout, text, besideX + kSignIconWidth, besideY, locked ? kLockedColor : kDoneColor);
+        break;
+    }
+    case StationSignKind::CodeView:
+    case StationSignKind::ClueView: {
+        const char* line = sign.kind == StationSignKind::CodeView ? kCodeViewSignText : kClueViewSignText;
+        addPart(layout, line, middleX - widthOf(width, line) * 0.5f, kViewSignBaseline, kPromptColor);
+        break;
+    }
+    case StationSignKind::None: break;
+    }
+    if (layout.count == 0) return layout;
+    // The plate: a margin round the text, from the lowest descender to the
+    // highest capital of the lines (the font's 48 pixels hang about 12
+    // below the baseline and rise 36 above it), and round the icon.
+    float left = layout.icon == SignIcon::None ? layout.parts[0].x : layout.iconAt.x;
+    for (int i = 0; i < layout.count; ++i) right = std::max(right, layout.parts[i].x + widthOf(width, layout.parts[i].text));
+    const float margin = 6.0f;
+    layout.plateMin = glm::vec2(left - margin, layout.parts[layout.count - 1].y - 12.0f * kSignScale - margin);
+    layout.plateMax = glm::vec2(right + margin, layout.parts[0].y + 36.0f * kSignScale + margin);
+    return layout;
+}
+
+void setShape(std::vector<OverlayShape>& shapes, size_t& count, glm::vec2 a, glm::vec2 b, glm::vec2 c, glm::vec2 d,
+              glm::vec3 color, bool translucent = false) {
+    if (count == shapes.size()) shapes.push_back(OverlayShape());
+    shapes[count++] = OverlayShape{{a, b, c, d}, color, translucent};
+}
+
+void setRect(std::vector<OverlayShape>& shapes, size_t& count, glm::vec2 min, glm::vec2 max, glm::vec3 color,
+             bool translucent = false) {
+    setShape(shapes, count, min, glm::vec2(max.x, min.y), max, glm::vec2(min.x, max.y), color, translucent);
+}
+
+// A stroke from a to b, thickness pixels wide.
+void setStroke(std::vector<OverlayShape>& shapes, size_t& count, glm::vec2 a, glm::vec2 b, float thickness,
+               glm::vec3 color) {
+    glm::vec2 along = glm::normalize(b - a), side(-along.y * thickness * 0.5f, along.x * thickness * 0.5f);
+    setShape(shapes, count, a - side, b - side, b + side, a + side, color);
+}
+
 }  // namespace
 
+float bannerScale(float windowWidth, float widthAtScale1) {
+    const float room = windowWidth - 2.0f * (windowWidth / 90);
+    if (!(widthAtScale1 > 0.0f) || widthAtScale1 * kBannerNaturalScale <= room) return kBannerNaturalScale;
+    return room / widthAtScale1;
+}
+
 void overlayLines(const GameState& state, std::vector<OverlayLine>& lines) {
+    overlayLines(state, StationSign(), OverlayTextWidth(), lines);
+}
+
+void overlayLines(const GameState& state, const StationSign& sign, const OverlayTextWidth& width,
+                  std::vector<OverlayLine>& lines) {
     size_t count = 0;
     const glm::vec3 frameRateColor(0.5f, 0.8f, 0.2f);
     const glm::vec3 helpColor(0.9f, 0.9f, 0.9f);
@@ -101,8 +217,12 @@ void overlayLines(const GameState& state, std::vector<OverlayLine>& lines) {
     float messageY = static_cast<float>(static_cast<double>(state.windowHeight) / 1.5);
     setLine(lines, count, OverlayFont::Message, state.statusMessage.c_str(), state.windowWidth * 0.5f, messageY,
             1.5f, glm::vec3(0.8f, 0.2f, 0.2f));
+    // The banner keeps its place and colour; it shrinks only as far as the
+    // whole line must to fit in the window.
+    const float bannerWidth =
+        width && !state.bannerMessage.empty() ? width(OverlayFont::Message, state.bannerMessage.c_str()) : 0.0f;
     setLine(lines, count, OverlayFont::Message, state.bannerMessage.c_str(), state.windowWidth / 90, messageY,
-            2.5f, glm::vec3(0.9f, 0.9f, 0.9f));
+            bannerScale(state.windowWidth, bannerWidth), glm::vec3(0.9f, 0.9f, 0.9f));
     // Enter's answer where the typed digits were: a red cross, or a green
     // OK as the view closes.
     if (state.codeSign != CodeSign::None && state.lastFrameTime < state.codeSignUntil) {
@@ -113,13 +233,63 @@ void overlayLines(const GameState& state, std::vector<OverlayLine>& lines) {
     if (!state.hintMessage.empty() && state.lastFrameTime < state.hintUntil)
         setLine(lines, count, OverlayFont::Message, state.hintMessage.c_str(), kHintX, kHintBaseline, kHintScale,
                 kHintColor);
+    const SignLayout layout = layoutSign(state, sign, width);
+    for (int i = 0; i < layout.count; ++i) {
+        const SignLayout::Part& part = layout.parts[i];
+        setLine(lines, count, OverlayFont::Message, part.text, part.x, part.y, kSignScale, part.color);
+    }
     lines.resize(count);
 }
 
-std::vector<OverlayLine> overlayLines(const GameState& state) {
+std::vector<OverlayLine> overlayLines(const GameState& state, const StationSign& sign,
+                                      const OverlayTextWidth& width) {
     std::vector<OverlayLine> lines;
-    overlayLines(state, lines);
+    overlayLines(state, sign, width, lines);
     return lines;
+}
+
+void overlayShapes(const GameState& state, const StationSign& sign, const OverlayTextWidth& width,
+                   std::vector<OverlayShape>& shapes) {
+    size_t count = 0;
+    const bool inView = sign.kind == StationSignKind::CodeView || sign.kind == StationSignKind::ClueView;
+    if (!state.paused && !inView) {
+        // A light dot with a dark rim reads on bright and dark walls alike.
+        const glm::vec2 middle(state.windowWidth * 0.5f, state.windowHeight * 0.5f);
+        const glm::vec2 half(kCrosshairSize * 0.5f), rim(1.0f);
+        setRect(shapes, count, middle - half - rim, middle + half + rim, kOutlineColor);
+        setRect(shapes, count, middle - half, middle + half, kCrosshairColor);
+    }
+    const SignLayout layout = layoutSign(state, sign, width);
+    if (layout.count > 0) setRect(shapes, count, layout.plateMin, layout.plateMax, glm::vec3(0.0f), true);
+    const glm::vec2 at = layout.iconAt;
+    if (layout.icon == SignIcon::Lock) {
+        // A padlock: the body on the baseline, the shackle's arch above it.
+        setRect(shapes, count, at + glm::vec2(0, -2), at + glm::vec2(14, 10), kLockedColor);
+        setRect(shapes, count, at + glm::vec2(2, 10), at + glm::vec2(4.5f, 16), kLockedColor);
+        setRect(shapes, count, at + glm::vec2(9.5f, 10), at + glm::vec2(12, 16), kLockedColor);
+        setRect(shapes, count, at + glm::vec2(2, 16), at + glm::vec2(12, 18.5f), kLockedColor);
+    } else if (layout.icon == SignIcon::Tick) {
+        setStroke(shapes, count, at + glm::vec2(0.5f, 7), at + glm::vec2(5, 1), 3.0f, kDoneColor);
+        setStroke(shapes, count, at + glm::vec2(4, 1), at + glm::vec2(14, 16), 3.0f, kDoneColor);
+    }
+    shapes.resize(count);
+}
+
+std::vector<OverlayShape> overlayShapes(const GameState& state, const StationSign& sign,
+                                        const OverlayTextWidth& width) {
+    std::vector<OverlayShape> shapes;
+    overlayShapes(state, sign, width, shapes);
+    return shapes;
+}
+
+float textAdvanceWidth(const TextRenderer& font, const char* text) {
+    float pen = 0.0f;
+    for (; *text != '\0'; ++text) {
+        const char ch = *text;
+        auto found = font.glyphs.find(ch);
+        if (found != font.glyphs.end()) pen += static_cast<float>(found->second.advance >> 6);
+    }
+    return pen;
 }
 
 OverlayText::OverlayText() = default;
@@ -127,11 +297,77 @@ OverlayText::~OverlayText() = default;
 OverlayText::OverlayText(OverlayText&&) noexcept = default;
 OverlayText& OverlayText::operator=(OverlayText&&) noexcept = default;
 
+namespace {
+
+void makeShapeObjects(OverlayText& overlay) {
+    glGenVertexArrays(1, &overlay.shapeVao);
+    glGenBuffers(1, &overlay.shapeVbo);
+    glBindVertexArray(overlay.shapeVao);
+    glBindBuffer(GL_ARRAY_BUFFER, overlay.shapeVbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindVertexArray(0);
+    // Coverage as the glyphs have it: a full texel and a plate's.
+    const unsigned char coverage[4] = {255, 150, 0, 0};
+    glGenTextures(1, &overlay.shapeTexture);
+    glBindTexture(GL_TEXTURE_2D, overlay.shapeTexture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, 2, 1, 0, GL_RED, GL_UNSIGNED_BYTE, coverage);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+// The shapes through the text program, each its colour at the coverage of
+// its texel; leaves depth testing on, as the text does.
+void drawShapes(const Shader& textShader, OverlayText& overlay) {
+    if (overlay.shapes.empty()) return;
+    if (overlay.shapeVao == 0) makeShapeObjects(overlay);
+    std::vector<float>& vertices = overlay.shapeVertices;
+    vertices.clear();
+    for (const OverlayShape& shape : overlay.shapes) {
+        const float u = shape.translucent ? 0.75f : 0.25f;
+        for (int corner : {0, 1, 2, 0, 2, 3}) {
+            vertices.insert(vertices.end(), {shape.corners[corner].x, shape.corners[corner].y, u, 0.5f});
+        }
+    }
+    glDisable(GL_DEPTH_TEST);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, overlay.shapeTexture);
+    glBindVertexArray(overlay.shapeVao);
+    glBindBuffer(GL_ARRAY_BUFFER, overlay.shapeVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(),
+                 GL_STREAM_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    for (size_t i = 0; i < overlay.shapes.size(); ++i) {
+        textShader.setVec3("textColor", overlay.shapes[i].color);
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(i * 6), 6);
+    }
+    glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glEnable(GL_DEPTH_TEST);
+}
+
+}  // namespace
+
 void drawOverlay(const Shader& textShader, OverlayText& overlay) {
     glUseProgram(textShader.program);
     textShader.setMat4("projection",
                        glm::ortho(0.0f, gameState.windowWidth, 0.0f, gameState.windowHeight, -1.0f, 1.0f));
-    overlayLines(gameState, overlay.lines);
+    const OverlayTextWidth width = [&overlay](OverlayFont font, const char* text) {
+        const TextRenderer* renderer = font == OverlayFont::FrameRate ? overlay.frameRate.get()
+                                       : font == OverlayFont::Help    ? overlay.help.get()
+                                                                      : overlay.message.get();
+        return renderer != nullptr ? textAdvanceWidth(*renderer, text) : 0.0f;
+    };
+    const StationSign sign = stationSign(puzzles, camera.position, camera.forward);
+    overlayShapes(gameState, sign, width, overlay.shapes);
+    drawShapes(textShader, overlay);
+    overlayLines(gameState, sign, width, overlay.lines);
     for (const OverlayLine& line : overlay.lines) {
         TextRenderer* renderer = line.font == OverlayFont::FrameRate ? overlay.frameRate.get()
                                  : line.font == OverlayFont::Help    ? overlay.help.get()

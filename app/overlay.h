@@ -1,9 +1,12 @@
 // The 2-D text over every frame: the frame-rate lines, the help screen with
-// its block of controls, the paused line and the two message lines the
-// puzzles write.  What is shown follows gameState at
-// the moment of drawing.
+// its block of controls, the paused line, the two message lines the
+// puzzles write, and the crosshair with what E and C would do beside it (or
+// why nothing would happen at a panel).  What is shown follows gameState
+// and the stations at the moment of drawing.
 #pragma once
 
+#include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +14,7 @@
 #include <glm/glm.hpp>
 
 #include "app/frame_rate_meter.h"
+#include "game/station_rule.h"
 #include "render/shader.h"
 
 struct GameState;
@@ -79,14 +83,70 @@ constexpr glm::vec3 kHintColor(1.0f, 0.85f, 0.35f);
 // of the last one, to its right.
 extern const char* const kSoundHelpLine;
 
-// Every line the overlay draws for this state, in drawing order.  The two
-// message lines are always listed, even when empty (they then draw nothing).
-// With F2 the measured rate follows the cap's line, from the first whole
-// second measured.
-std::vector<OverlayLine> overlayLines(const GameState& state);
+// A filled four-corner shape of the overlay (the crosshair, the signs'
+// icons, the plate behind a sign's text), corners in framebuffer pixels
+// going round the shape.
+struct OverlayShape {
+    std::array<glm::vec2, 4> corners;
+    glm::vec3 color;        // RGB 0..1
+    bool translucent;       // the scene shows through (a plate), else opaque
+};
+
+// How wide a line of text is at scale 1 in a font: the pen's advance over
+// the whole line, pixels.  The overlay fits the banner and centres lines
+// with it; without one (an empty function) every line keeps its scale and
+// is placed as if it had no width.
+using OverlayTextWidth = std::function<float(OverlayFont font, const char* text)>;
+
+// The crosshair: a dot of this size (pixels) in the middle of the window.
+constexpr float kCrosshairSize = 4.0f;
+// The sign beside it: its text starts this far right of the window's
+// middle, its (first) baseline this far below it, in the message font at
+// this scale; a second line follows one step lower.
+constexpr float kSignOffsetX = 18.0f;
+constexpr float kSignBaselineDrop = 8.0f;
+constexpr float kSignScale = 0.5f;
+constexpr float kSignLineStep = 26.0f;
+// In a view the sign is one line centred at the bottom of the window,
+// clear of the panel and the typed digits, at this baseline.
+constexpr float kViewSignBaseline = 30.0f;
+// The lock and done icons take this much room before a sign's text.
+constexpr float kSignIconWidth = 22.0f;
+
+// The sign's texts.  In a code view the prompt tells how to type, confirm
+// and leave; a station is named to the player as "station K of 7", K
+// counted from 1.
+constexpr const char* kPromptCodeText = "E  open the panel";
+constexpr const char* kPromptClueText = "C  take the clue view";
+constexpr const char* kCodeViewSignText = "0-9  type     Enter  confirm     Space  clear     E  leave";
+constexpr const char* kClueViewSignText = "C  come back";
+// At another station's panel: "station K of 7: solve the earlier ones
+// first" with a lock, or "station K of 7: solved" with a tick.
+
+// The banner's scale: the message font's 2.5 where the whole line fits
+// between its start (windowWidth / 90) and as much room again at the right
+// edge, else as much smaller as it must be to fit.  widthAtScale1 is the
+// line's width at scale 1.
+float bannerScale(float windowWidth, float widthAtScale1);
+
+// Every line the overlay draws for this state and station sign, in drawing
+// order.  The two message lines are always listed, even when empty (they
+// then draw nothing); the sign's lines come last.  With F2 the measured
+// rate follows the cap's line, from the first whole second measured.
+std::vector<OverlayLine> overlayLines(const GameState& state, const StationSign& sign = StationSign(),
+                                      const OverlayTextWidth& width = OverlayTextWidth());
 // The same into lines, reusing its entries and their strings' storage, so
 // that drawing the overlay every frame allocates nothing once warmed up.
 void overlayLines(const GameState& state, std::vector<OverlayLine>& lines);
+void overlayLines(const GameState& state, const StationSign& sign, const OverlayTextWidth& width,
+                  std::vector<OverlayLine>& lines);
+
+// The shapes drawn under the lines: the crosshair (not in a view nor while
+// paused), a plate behind the sign's text, and the lock or done icon.
+std::vector<OverlayShape> overlayShapes(const GameState& state, const StationSign& sign,
+                                        const OverlayTextWidth& width = OverlayTextWidth());
+void overlayShapes(const GameState& state, const StationSign& sign, const OverlayTextWidth& width,
+                   std::vector<OverlayShape>& shapes);
 
 // The overlay's three text renderers (made at start-up, each with its own
 // glyph cache) and its lines, kept from frame to frame with their strings'
@@ -96,6 +156,14 @@ struct OverlayText {
     std::unique_ptr<TextRenderer> help;
     std::unique_ptr<TextRenderer> message;
     std::vector<OverlayLine> lines;
+    std::vector<OverlayShape> shapes;
+    // The shapes' GL objects, made at the first draw: a vertex array and
+    // buffer like the glyphs', and a 2 x 1 coverage texture (one full texel,
+    // one partly covered for the plates).  0 until then.
+    unsigned int shapeVao = 0;
+    unsigned int shapeVbo = 0;
+    unsigned int shapeTexture = 0;
+    std::vector<float> shapeVertices;  // the shapes' triangles, kept from frame to frame
 
     OverlayText();
     ~OverlayText();
@@ -103,7 +171,12 @@ struct OverlayText {
     OverlayText& operator=(OverlayText&&) noexcept;
 };
 
-// Draws the overlay for gameState with the text program.  Sets the
-// program's "projection" to the pixel space of the window; call after the
-// scene and the brightness quad.
+// How wide text is in a font at scale 1, from its glyphs' advances (whole
+// pixels, as the text is drawn).  Codes without a glyph count nothing.
+float textAdvanceWidth(const TextRenderer& font, const char* text);
+
+// Draws the overlay for gameState, with the sign the stations give the
+// camera's eye, with the text program.  Sets the program's "projection" to
+// the pixel space of the window; call after the scene and the brightness
+// quad.
 void drawOverlay(const Shader& textShader, OverlayText& overlay);

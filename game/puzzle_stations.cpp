@@ -7,6 +7,7 @@
 
 #include "app/game_state.h"
 #include "game/level_codes.h"
+#include "game/station_rule.h"
 #include "render/camera.h"
 
 PuzzleState puzzles = makePuzzleState();
@@ -38,16 +39,6 @@ PuzzleKey classify(int key) {
     }
 }
 
-// Whether the eye looks at target: the cosine between its direction and the
-// way to the target is above the tolerance.  Standing on the target looks at
-// nothing.
-bool looksAt(glm::vec3 target) {
-    glm::vec3 toTarget = target - camera.position;
-    float length = glm::length(toTarget);
-    if (!(length > 0.0f)) return false;
-    return glm::dot(camera.forward, toTarget / length) > kLookTolerance;
-}
-
 void enterView(glm::vec3 point, glm::vec3 direction) {
     puzzles.savedEyePosition = camera.position;
     camera.position = point;
@@ -62,33 +53,26 @@ void leaveView() {
     puzzles.clueViewActive = false;
 }
 
-void toggleCodeView(const PuzzleStation& station) {
-    if (puzzles.codeViewActive) {
+// E and C do what the station rule says for the eye as it is now, the same
+// answer the prompts beside the crosshair show.
+void toggleCodeView(const PuzzleStation& station, CodeKeyAction action) {
+    if (action == CodeKeyAction::LeaveCodeView) {
         leaveView();
-        return;
+    } else if (action == CodeKeyAction::OpenCodeView) {
+        enterView(station.codeViewPoint, station.codeViewDirection);
+        puzzles.codeViewActive = true;
     }
-    // From inside a clue view the eye could only reach a code view by
-    // replacing the saved position, which would leave the player in a
-    // sealed room.
-    if (puzzles.clueViewActive) return;
-    glm::vec2 horizontal(camera.position.x - station.codeViewPoint.x, camera.position.z - station.codeViewPoint.z);
-    if (!(glm::length(horizontal) < kCodeViewRange)) return;
-    if (!looksAt(station.codeViewPoint + station.codeViewDirection)) return;
-    enterView(station.codeViewPoint, station.codeViewDirection);
-    puzzles.codeViewActive = true;
 }
 
-void toggleClueView(PuzzleStation& station) {
-    if (station.clueViews.empty() || puzzles.codeViewActive) return;
-    if (puzzles.clueViewActive) {
+void toggleClueView(PuzzleStation& station, ClueKeyAction action) {
+    if (action == ClueKeyAction::LeaveClueView) {
         leaveView();
-        return;
+    } else if (action == ClueKeyAction::OpenClueView) {
+        const ClueView& clue = station.clueViews[station.nextClue];
+        enterView(clue.point, clue.direction);
+        puzzles.clueViewActive = true;
+        if (station.nextClue + 1 < station.clueViews.size()) ++station.nextClue;
     }
-    const ClueView& clue = station.clueViews[station.nextClue];
-    if (!looksAt(clue.point)) return;
-    enterView(clue.point, clue.direction);
-    puzzles.clueViewActive = true;
-    if (station.nextClue + 1 < station.clueViews.size()) ++station.nextClue;
 }
 
 bool confirmCode(const PuzzleStation& station, bool lastStation) {
@@ -113,10 +97,10 @@ bool confirmCode(const PuzzleStation& station, bool lastStation) {
 }
 
 // The station's reaction to one key; true when the station is solved by it.
-bool react(PuzzleStation& station, PuzzleKey key, bool lastStation) {
+bool react(PuzzleStation& station, PuzzleKey key, bool lastStation, const StationKeys& keys) {
     switch (key) {
-    case PuzzleKey::Code: toggleCodeView(station); return false;
-    case PuzzleKey::Clue: toggleClueView(station); return false;
+    case PuzzleKey::Code: toggleCodeView(station, keys.code); return false;
+    case PuzzleKey::Clue: toggleClueView(station, keys.clue); return false;
     case PuzzleKey::Enter: return confirmCode(station, lastStation);
     default: return false;
     }
@@ -207,11 +191,11 @@ void handlePuzzleKey(int key) {
         announce(PuzzleEvent::Digit);
     }
 
-    for (size_t k = 0; k < puzzles.stations.size(); ++k) {
+    const StationKeys keys = stationKeys(puzzles, camera.position, camera.forward);
+    if (keys.station >= 0) {
+        const size_t k = static_cast<size_t>(keys.station);
         PuzzleStation& station = puzzles.stations[k];
-        if (station.solved) continue;
-        if (react(station, kind, k + 1 == puzzles.stations.size())) station.solved = true;
-        break;
+        if (react(station, kind, k + 1 == puzzles.stations.size(), keys)) station.solved = true;
     }
 
     std::string& buffer = gameState.statusMessage;

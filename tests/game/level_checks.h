@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdint>
 #include <deque>
+#include <functional>
+#include <queue>
 #include <optional>
 #include <string>
 #include <vector>
@@ -130,6 +132,84 @@ private:
 
     int nx = 0, nz = 0;
     std::vector<uint8_t> free, reached;
+};
+
+// Where the capsule centre may stand, on the grid of Reach, and the length
+// of the shortest walk (8 neighbours a cell) from one point to every other.
+class PathLength {
+public:
+    static constexpr float kMinX = Reach::kMinX, kMaxX = Reach::kMaxX, kMinZ = Reach::kMinZ, kMaxZ = Reach::kMaxZ,
+                           kStep = Reach::kStep;
+    static constexpr float kNowhere = 1e9f;
+
+    // Which cells are free of the level's blockers for a capsule of radius.
+    static std::vector<uint8_t> freeCells(const std::vector<Mesh>& meshes, float radius) {
+        const int nx = columns(), nz = rows();
+        std::vector<Blocker> blocking = blockers(meshes);
+        std::vector<uint8_t> free(static_cast<size_t>(nx) * nz, 0);
+        for (int iz = 0; iz < nz; ++iz)
+            for (int ix = 0; ix < nx; ++ix) {
+                float x = kMinX + ix * kStep, z = kMinZ + iz * kStep;
+                bool ok = true;
+                for (const Blocker& b : blocking)
+                    if (x > b.box.min.x - radius - 0.01f && x < b.box.max.x + radius + 0.01f &&
+                        z > b.box.min.z - radius - 0.01f && z < b.box.max.z + radius + 0.01f &&
+                        capsuleDistance(b.box, x, z) < radius) {
+                        ok = false;
+                        break;
+                    }
+                free[static_cast<size_t>(iz) * nx + ix] = ok;
+            }
+        return free;
+    }
+
+    PathLength(const std::vector<uint8_t>& free, glm::vec2 from) : length(free.size(), kNowhere) {
+        const int nx = columns(), nz = rows();
+        auto cell = [&](glm::vec2 p) {
+            return std::make_pair(static_cast<int>(std::lround((p.x - kMinX) / kStep)),
+                                  static_cast<int>(std::lround((p.y - kMinZ) / kStep)));
+        };
+        auto [sx, sz] = cell(from);
+        if (sx < 0 || sz < 0 || sx >= nx || sz >= nz || !free[static_cast<size_t>(sz) * nx + sx]) return;
+        using Entry = std::pair<float, size_t>;
+        std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> queue;
+        length[static_cast<size_t>(sz) * nx + sx] = 0;
+        queue.push({0.0f, static_cast<size_t>(sz) * nx + sx});
+        const int dirs[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
+        while (!queue.empty()) {
+            auto [d, at] = queue.top();
+            queue.pop();
+            if (d > length[at]) continue;
+            const int x = static_cast<int>(at % nx), z = static_cast<int>(at / nx);
+            for (const auto& dir : dirs) {
+                const int ax = x + dir[0], az = z + dir[1];
+                if (ax < 0 || az < 0 || ax >= nx || az >= nz) continue;
+                const size_t next = static_cast<size_t>(az) * nx + ax;
+                if (!free[next]) continue;
+                const float step = (dir[0] != 0 && dir[1] != 0 ? 1.41421356f : 1.0f) * kStep;
+                if (d + step < length[next]) {
+                    length[next] = d + step;
+                    queue.push({d + step, next});
+                }
+            }
+        }
+        cellOf = cell;
+    }
+
+    // The walk's length to p, kNowhere where it cannot go.
+    float to(glm::vec2 p) const {
+        if (!cellOf) return kNowhere;
+        auto [x, z] = cellOf(p);
+        if (x < 0 || z < 0 || x >= columns() || z >= rows()) return kNowhere;
+        return length[static_cast<size_t>(z) * columns() + x];
+    }
+
+private:
+    static int columns() { return static_cast<int>((kMaxX - kMinX) / kStep) + 1; }
+    static int rows() { return static_cast<int>((kMaxZ - kMinZ) / kStep) + 1; }
+
+    std::vector<float> length;
+    std::function<std::pair<int, int>(glm::vec2)> cellOf;
 };
 
 // Distance from a point to a box (0 inside).

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -22,12 +23,16 @@
 #include "render/camera.h"
 #include "scene/model.h"
 #include "support/gl_context.h"
+#include "tools/level_gen/level_ways.h"
 
 using namespace level_checks;
 
 namespace {
 
 const char* kLevelPath = "models/update/NewModel_without_PHYSX/namesandtextures.obj";
+
+// The bands of the six wings and the signs' object, after the level's own.
+constexpr size_t kWayObjects = 7;
 
 class LevelValidation : public testing::Test {
 protected:
@@ -92,6 +97,22 @@ protected:
     static std::string* importLog;
 };
 
+bool isWayDecoration(const Mesh& m) { return m.name.rfind("Band_", 0) == 0 || m.name == "Signs_Ways"; }
+
+// The bounds of each four-corner face of a mesh written one quad a face.
+std::vector<Aabb> quadBounds(const Mesh& m) {
+    std::vector<Aabb> quads;
+    for (size_t i = 0; i + 3 < m.vertices.size(); i += 4) {
+        Aabb b{glm::vec3(1e9f), glm::vec3(-1e9f)};
+        for (size_t k = i; k < i + 4; ++k) {
+            b.min = glm::min(b.min, m.vertices[k].position);
+            b.max = glm::max(b.max, m.vertices[k].position);
+        }
+        quads.push_back(b);
+    }
+    return quads;
+}
+
 GlContext* LevelValidation::context = nullptr;
 Model* LevelValidation::level = nullptr;
 std::string* LevelValidation::importLog = nullptr;
@@ -142,8 +163,8 @@ TEST_F(LevelValidation, MeshNamesMatchTheObjectLinesOneToOne) {
         ASSERT_NE(line.rfind("g ", 0), 0u) << "group lines rename meshes: " << line;
         if (line.rfind("o ", 0) == 0) objects.push_back(line.substr(2));
     }
-    ASSERT_EQ(objects.size(), 134u);
-    ASSERT_EQ(meshes().size(), 136u);  // and the two pieces the window cut adds
+    ASSERT_EQ(objects.size(), 134u + kWayObjects);
+    ASSERT_EQ(meshes().size(), objects.size() + 2);  // and the two pieces the window cut adds
     std::set<std::string> seen;
     for (size_t i = 0; i < meshes().size(); ++i) {
         const std::string& name = meshes()[i].name;
@@ -160,6 +181,7 @@ TEST_F(LevelValidation, SolidsCollideAndOnlyDecorationsAreLarge) {
     const std::map<std::string, size_t> large = {
         {"Chandelier_StartHall", 216}, {"Tree_1", 144}, {"Tree_2", 144}, {"Tree_3", 144}, {"Tree_4", 144}};
     for (const Mesh& m : meshes()) {
+        if (isWayDecoration(m)) continue;  // checked on their own below
         auto it = large.find(m.name);
         if (it != large.end()) {
             EXPECT_EQ(m.vertices.size(), it->second) << m.name;
@@ -193,8 +215,8 @@ TEST_F(LevelValidation, OnlyTheGlassQuadsAreTransparent) {
 }
 
 TEST_F(LevelValidation, MaterialsStayDistinctAndTexturesLoadAsRgb) {
-    EXPECT_EQ(level->materials.size(), 42u);  // none merged into another
-    EXPECT_EQ(level->textures.size(), 37u);
+    EXPECT_EQ(level->materials.size(), 42u + 7u);  // none merged into another; the bands' six and the signs'
+    EXPECT_EQ(level->textures.size(), 38u);
     for (const TextureRef& t : level->textures) {
         EXPECT_EQ(t.channels, 3) << t.fileName;
         EXPECT_EQ(t.fileName.find(' '), std::string::npos) << t.fileName;
@@ -358,6 +380,144 @@ TEST_F(LevelValidation, EachObstacleGroupAloneClosesItsWay) {
     }
 }
 
+// ---- Finding the way -----------------------------------------------------------
+
+// Each wing has its own colour band along its walls: a decoration without
+// collision, flat against the walls, from the floor to under the pictures.
+TEST_F(LevelValidation, EachWingHasItsOwnBandAlongItsWalls) {
+    std::vector<Aabb> walls;
+    for (const Mesh& m : meshes())
+        if (m.name.rfind("Wall_", 0) == 0) walls.push_back(boundsOf(m));
+    std::set<std::vector<float>> colours;
+    for (const Wing& wing : wings()) {
+        SCOPED_TRACE(wing.name);
+        const Mesh& band = mesh(wing.object);
+        EXPECT_GE(band.vertices.size(), 100u);  // no collision shape: the walls alone stop the capsule
+        EXPECT_EQ(band.collisionShape, nullptr);
+        EXPECT_NEAR(band.material.diffuse.r, wing.r, 1e-4);
+        EXPECT_NEAR(band.material.diffuse.g, wing.g, 1e-4);
+        EXPECT_NEAR(band.material.diffuse.b, wing.b, 1e-4);
+        EXPECT_TRUE(colours.insert({band.material.diffuse.r, band.material.diffuse.g, band.material.diffuse.b}).second)
+            << "the same colour as another wing";
+        std::vector<int> inRoom(wing.rooms.size(), 0);
+        for (const Aabb& quad : quadBounds(band)) {
+            EXPECT_NEAR(quad.min.y, kBandBottom, 1e-4);
+            EXPECT_LE(quad.max.y, kBandTop + 1e-4);
+            EXPECT_GE(quad.max.y, 6.5f - 1e-4);  // up to the band's top, or a sill's
+            const glm::vec3 centre = (quad.min + quad.max) * 0.5f;
+            float nearest = 1e9f;
+            for (const Aabb& wall : walls) nearest = std::min(nearest, pointDistance(wall, centre));
+            EXPECT_LE(nearest, 0.05f) << "a band piece away from every wall at " << centre.x << ", " << centre.z;
+            for (size_t r = 0; r < wing.rooms.size(); ++r) {
+                const std::vector<double>& room = wing.rooms[r];
+                if (centre.x > room[0] - 0.1 && centre.x < room[1] + 0.1 && centre.z > room[2] - 0.1 &&
+                    centre.z < room[3] + 0.1)
+                    ++inRoom[r];
+            }
+        }
+        for (size_t r = 0; r < wing.rooms.size(); ++r) EXPECT_GE(inRoom[r], 4) << "room " << r << " has no band";
+    }
+}
+
+// Every sign stands where the list says, and points along a walkable route:
+// from where its reader stands, 3 units in front of it, three steps the way
+// its arrow points shorten the walk to each station it names (to that
+// station's standing point, with the stations before it solved) by at least
+// one.  The eye-piece signs lead to where the last station's clues are
+// taken, or stand right under their eye-piece.
+TEST_F(LevelValidation, SignsPointAlongWalkableRoutesToTheStationsTheyName) {
+    const glm::vec2 standing[7] = {{-14, 9}, {2, -3}, {20, 11}, {60, 11}, {104, 6}, {86, 11}, {82, -40}};
+    const glm::vec2 eyePoints[3] = {{88, -16}, {73.5f, -44}, {119, -41.8f}};
+    const char* eyePieces[3] = {"Peephole_A", "Peephole_B", "Peephole_C"};
+    const std::vector<WaySign>& signs = waySigns();
+    const Mesh& board = mesh("Signs_Ways");
+    ASSERT_EQ(board.vertices.size(), signs.size() * 16);  // four quads a sign
+    EXPECT_EQ(board.collisionShape, nullptr);
+
+    struct Reading {
+        glm::vec2 stand, arrow;
+    };
+    std::vector<Reading> readings;
+    for (size_t n = 0; n < signs.size(); ++n) {
+        const WaySign& s = signs[n];
+        SCOPED_TRACE(s.caption + " " + s.label);
+        glm::vec2 normal(0), right(0), at(0);
+        switch (s.facing) {
+        case SignFacing::PlusX: normal = {1, 0}, right = {0, -1}, at = {s.plane, s.centre}; break;
+        case SignFacing::MinusX: normal = {-1, 0}, right = {0, 1}, at = {s.plane, s.centre}; break;
+        case SignFacing::PlusZ: normal = {0, 1}, right = {1, 0}, at = {s.centre, s.plane}; break;
+        case SignFacing::MinusZ: normal = {0, -1}, right = {-1, 0}, at = {s.centre, s.plane}; break;
+        }
+        Aabb b{glm::vec3(1e9f), glm::vec3(-1e9f)};
+        for (size_t v = n * 16; v < n * 16 + 16; ++v) {
+            b.min = glm::min(b.min, board.vertices[v].position);
+            b.max = glm::max(b.max, board.vertices[v].position);
+        }
+        EXPECT_NEAR((b.min.x + b.max.x) / 2, at.x, 1e-3);
+        EXPECT_NEAR((b.min.z + b.max.z) / 2, at.y, 1e-3);
+        EXPECT_NEAR(b.min.y, kSignBottom, 1e-3);
+        EXPECT_NEAR(b.max.y - b.min.y, s.width / 2, 1e-3);
+        // It faces its reader: the quads' normals point to where they stand.
+        EXPECT_NEAR(glm::dot(glm::vec2(board.vertices[n * 16].normal.x, board.vertices[n * 16].normal.z), normal), 1.0f,
+                    1e-3);
+        const glm::vec2 arrow = s.arrow == SignArrow::Right ? right : s.arrow == SignArrow::Left ? -right : glm::vec2(0);
+        readings.push_back({at + normal * 3.0f, arrow});
+        if (s.arrow == SignArrow::Up) {
+            // Right under its eye-piece: look up from the sign.
+            ASSERT_GE(s.clue, 0);
+            const Aabb piece = boundsOf(mesh(eyePieces[s.clue]));
+            EXPECT_LT(glm::length(glm::vec2((piece.min.x + piece.max.x) / 2, (piece.min.z + piece.max.z) / 2) - at), 2.0f);
+            EXPECT_GT(piece.min.y, b.max.y);
+        }
+    }
+
+    // Each (sign, target) pair, checked at the target's stage, or once the
+    // whole level is open when the sign's reader cannot stand there then
+    // (a sign pointing back the way the player came).
+    struct Pair {
+        size_t sign;
+        glm::vec2 target;
+        size_t stage;
+        bool checked = false;
+    };
+    std::vector<Pair> pairs;
+    for (size_t n = 0; n < signs.size(); ++n) {
+        for (int k : signs[n].stations) pairs.push_back({n, standing[k], static_cast<size_t>(k)});
+        if (signs[n].clue >= 0 && signs[n].arrow != SignArrow::Up) pairs.push_back({n, eyePoints[signs[n].clue], 6});
+    }
+    for (size_t stage = 0; stage <= 7; ++stage) {
+        undoDisplacements();
+        resetPuzzles();
+        solveStations(stage);
+        std::vector<uint8_t> free;
+        std::vector<std::pair<glm::vec2, std::unique_ptr<PathLength>>> fields;
+        for (Pair& p : pairs) {
+            if (p.checked || (p.stage != stage && stage != 7)) continue;
+            if (free.empty()) free = PathLength::freeCells(meshes(), 1.0f);
+            const PathLength* field = nullptr;
+            for (const auto& f : fields)
+                if (f.first == p.target) field = f.second.get();
+            if (field == nullptr) {
+                fields.emplace_back(p.target, std::make_unique<PathLength>(free, p.target));
+                field = fields.back().second.get();
+            }
+            const Reading& r = readings[p.sign];
+            const float here = field->to(r.stand);
+            if (here >= PathLength::kNowhere) continue;  // not yet: tried again with the level open
+            const float ahead = field->to(r.stand + r.arrow * 3.0f);
+            EXPECT_LE(ahead, here - 1.0f) << signs[p.sign].caption << " " << signs[p.sign].label << " at stage " << stage
+                                          << ": towards (" << p.target.x << ", " << p.target.y << ") the walk is "
+                                          << here << " from the reader, " << ahead << " three steps along the arrow";
+            p.checked = true;
+        }
+    }
+    for (const Pair& p : pairs)
+        EXPECT_TRUE(p.checked) << signs[p.sign].caption << " " << signs[p.sign].label << ": its reader cannot reach ("
+                               << p.target.x << ", " << p.target.y << ")";
+    undoDisplacements();
+    resetPuzzles();
+}
+
 // ---- Views --------------------------------------------------------------------
 
 struct ViewCase {
@@ -416,8 +576,15 @@ TEST_F(LevelValidation, EveryViewSeesItsPictureWholeAndUnblocked) {
 TEST_F(LevelValidation, LightsStandClearAndTheFireworksAreSeenFromTheStart) {
     const glm::vec3 lights[] = {{92.4f, 12, 5.54f}, {-20, 12, 3}, {90.01f, 12.67f, -50.09f}};
     for (glm::vec3 light : lights)
-        for (const Mesh& m : meshes())
+        for (const Mesh& m : meshes()) {
+            // A band or the signs spread over whole wings: each of their
+            // quads keeps the distance.
+            if (isWayDecoration(m)) {
+                for (const Aabb& quad : quadBounds(m)) EXPECT_GE(pointDistance(quad, light), 1.0f) << m.name;
+                continue;
+            }
             EXPECT_GE(pointDistance(boundsOf(m), light), 1.0f) << m.name;
+        }
     // In the very first frame (eye at the start looking north) the three
     // fireworks show at the left edge, seen through glass only.
     const glm::vec3 fireworks[] = {{-50, 17, -45}, {-60, 17, -55}, {-50, 23, -45}};

@@ -22,6 +22,7 @@
 #include "app/quality_setting.h"
 #include "game/level_codes.h"
 #include "game/puzzle_stations.h"
+#include "game/station_rule.h"
 #include "physics/movable_meshes.h"
 #include "physics/physics_world.h"
 #include "render/camera.h"
@@ -173,6 +174,22 @@ protected:
                        static_cast<int>(row));
     }
 
+    // Where a player looks to use a key, the prompt beside the crosshair
+    // says so (a picture of it with NUBO_SCREENSHOT_DIR).
+    void expectPrompt(bool clue, const char* shot) {
+        const StationSign sign = stationSign(puzzles, camera.position, camera.forward);
+        EXPECT_EQ(sign.kind, StationSignKind::Keys) << shot;
+        if (clue) {
+            EXPECT_EQ(sign.keys.clue, ClueKeyAction::OpenClueView) << shot;
+        } else {
+            EXPECT_EQ(sign.keys.code, CodeKeyAction::OpenCodeView) << shot;
+        }
+        if (std::getenv("NUBO_SCREENSHOT_DIR")) {
+            renderFrame(game);
+            saveShot(readPixels(0, 0, kWidth, kHeight), (std::string(shot) + "_prompt").c_str());
+        }
+    }
+
     // A screenshot of what the eye sees from where it stands, looking so,
     // when screenshots are asked for: the clues that are not pictures.
     void shootView(float yaw, float pitch, const char* name) {
@@ -185,6 +202,7 @@ protected:
     void openClue(float yaw, float pitch, const char* picture, const char* texture, const char* shot) {
         glm::vec3 standing = camera.position;
         look(yaw, pitch);
+        expectPrompt(true, shot);
         press(GLFW_KEY_C);
         ASSERT_TRUE(puzzles.clueViewActive) << picture;
         expectPictureShown(picture, texture, shot);
@@ -196,6 +214,7 @@ protected:
     void solveHere(size_t station, float yaw, float pitch, const char* shot) {
         glm::vec3 standing = camera.position;
         look(yaw, pitch);
+        expectPrompt(false, shot);
         press(GLFW_KEY_E);
         ASSERT_TRUE(puzzles.codeViewActive) << "station " << station;
         EXPECT_EQ(camera.position, puzzles.stations[station].codeViewPoint);
@@ -268,7 +287,9 @@ TEST_F(Playthrough, FromTheStartThroughEveryStationToTheBanner) {
     expectDisplaced(MeshList::Door, 1, away);
 
     // Station 4: the dice.
-    walkRoute({{65, 10}, {65, -2}, {95, -3}, {104, 6}});
+    walkRoute({{65, 10}});
+    shootView(-90.0f, 2.0f, "junction_long_hall");  // through the great doors: the three ways on
+    walkRoute({{65, -2}, {95, -3}, {104, 6}});
     walkRoute({{95, -3}});
     expectBlocked({79, 1}, {79, 11}, 79.0f, 5.9f, "barrier into room 5");
     expectBlocked({90, -5}, {90, -16}, 90.0f, -8.9f, "barrier into the north hall");

@@ -476,7 +476,9 @@ TEST_F(PuzzleStations, EnterInACodeViewAnswersWithASign) {
         type(c.typed);
         press(GLFW_KEY_ENTER);
         EXPECT_EQ(gameState.codeSign, c.sign);
-        if (c.sign != CodeSign::None) EXPECT_DOUBLE_EQ(gameState.codeSignUntil, 42.5 + kCodeSignSeconds);
+        if (c.sign != CodeSign::None) {
+            EXPECT_DOUBLE_EQ(gameState.codeSignUntil, 42.5 + kCodeSignSeconds);
+        }
         EXPECT_EQ(puzzles.stations[0].solved, c.sign == CodeSign::Right);
         EXPECT_EQ(puzzles.codeViewActive, c.sign == CodeSign::Wrong);
     }

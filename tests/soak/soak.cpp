@@ -25,9 +25,6 @@
 
 #include <epoxy/gl.h>
 #include <GLFW/glfw3.h>
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
 #include <unistd.h>
 
 #include "app/frame_loop.h"
@@ -38,6 +35,11 @@
 #include "physics/physics_world.h"
 #include "render/camera.h"
 #include "render/shadow_maps.h"
+
+// Last: Xlib's macros (None among them) would clash with the game's names.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 namespace {
 

@@ -2,6 +2,7 @@
 // drawOverlay puts them on a 1000 x 800 framebuffer, read back as pixels,
 // and where the help screen's block of controls lands at two window sizes.
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -10,6 +11,8 @@
 
 #include "app/game_state.h"
 #include "app/overlay.h"
+#include "game/puzzle_stations.h"
+#include "render/camera.h"
 #include "render/shader.h"
 #include "support/gl_context.h"
 #include "text/text_renderer.h"
@@ -50,6 +53,9 @@ Box expectedBox(const TextRenderer& font, const std::string& text, float x, floa
     return box;
 }
 
+// The rows of the crosshair's dot and rim in the 1000 x 800 frame: [397, 403).
+const int kCrosshairRows[2] = {397, 403};
+
 // Pixels that clearly carry text within rows [y0, y1) of the 1000 x 800
 // frame; pixel (px, py) covers [px, px + 1) x [py, py + 1).
 struct Lit {
@@ -58,12 +64,12 @@ struct Lit {
     int count = 0;
 };
 
-Lit litIn(const std::vector<unsigned char>& pixels, int y0, int y1) {
+Lit litIn(const std::vector<unsigned char>& pixels, int y0, int y1, int x0 = 0, int width = 1000, int height = 800) {
     Lit lit;
     int best = -1;
-    for (int py = std::max(0, y0); py < std::min(800, y1); ++py) {
-        for (int px = 0; px < 1000; ++px) {
-            const unsigned char* p = &pixels[(static_cast<size_t>(py) * 1000 + px) * 4];
+    for (int py = std::max(0, y0); py < std::min(height, y1); ++py) {
+        for (int px = std::max(0, x0); px < width; ++px) {
+            const unsigned char* p = &pixels[(static_cast<size_t>(py) * width + px) * 4];
             int sum = p[0] + p[1] + p[2];
             if (sum == 0) continue;
             ++lit.count;
@@ -89,11 +95,12 @@ void expectAt(const Lit& lit, const Box& expected, const glm::vec3& color) {
 
 // The overlay's resources as start-up makes them.
 struct OverlayScene {
-    GlContext gl{1000, 800};
+    GlContext gl;
     Shader textShader;
     OverlayText overlay;  // the game's three renderers
+    int width, height;
 
-    OverlayScene() {
+    explicit OverlayScene(int w = 1000, int h = 800) : gl(w, h), width(w), height(h) {
         if (!gl.ok()) return;
         InAssetsDir assets;
         textShader = Shader("text_vs.txt", "text_fs.txt");
@@ -109,7 +116,7 @@ struct OverlayScene {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         drawOverlay(textShader, overlay);
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-        return readPixels(0, 0, 1000, 800);
+        return readPixels(0, 0, width, height);
     }
 };
 
@@ -215,14 +222,21 @@ TEST_F(Overlay, FrameRateLineAtTheBottomLeftAndNothingElse) {
     OverlayScene scene;
     ASSERT_TRUE(scene.gl.ok());
     std::vector<unsigned char> pixels = scene.draw();
-    Lit lit = litIn(pixels, 0, 800);
+    // Below the crosshair's rows (397 to 402).
+    Lit lit = litIn(pixels, 0, kCrosshairRows[0]);
     expectAt(lit, expectedBox(*scene.overlay.frameRate, "60 FPS", 25.0f, 25.0f, 0.5f),
              glm::vec3(0.5f, 0.8f, 0.2f));
+    EXPECT_EQ(litIn(pixels, kCrosshairRows[1], 800).count, 0);
     EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
 
-    // F2 off and no messages: an empty overlay draws nothing at all.
+    // F2 off and no messages: an empty overlay draws the crosshair alone,
+    // a light dot with a dark rim in the middle of the window.
     gameState.showFrameTime = false;
-    EXPECT_EQ(litIn(scene.draw(), 0, 800).count, 0);
+    pixels = scene.draw();
+    EXPECT_EQ(litIn(pixels, 0, kCrosshairRows[0]).count, 0);
+    EXPECT_EQ(litIn(pixels, kCrosshairRows[1], 800).count, 0);
+    Lit dot = litIn(pixels, kCrosshairRows[0], kCrosshairRows[1]);
+    expectAt(dot, Box{498, 398, 502, 402}, glm::vec3(0.95f));
 }
 
 TEST_F(Overlay, HelpScreenFirstAndLastLines) {
@@ -331,7 +345,7 @@ TEST_F(Overlay, MessageLinesAtTheirPlaces) {
         gameState.statusMessage.clear();
         gameState.bannerMessage.clear();
         *c.field = c.text;
-        Lit lit = litIn(scene.draw(), 0, 800);
+        Lit lit = litIn(scene.draw(), kCrosshairRows[1], 800);  // above the crosshair
         expectAt(lit, expectedBox(*scene.overlay.message, c.text, c.x, y, c.scale), c.color);
     }
 }
@@ -358,11 +372,12 @@ TEST_F(Overlay, CodeSignAndHintShowUntilTheirTimeRunsOut) {
         ASSERT_EQ(lines.size(), 3u);  // the two messages, then the sign
         EXPECT_EQ(lines[2].text, c.text);
         EXPECT_EQ(lines[2].font, OverlayFont::Message);
-        expectAt(litIn(scene.draw(), 0, 800), expectedBox(*scene.overlay.message, c.text, 500.0f, y, kCodeSignScale),
-                 c.color);
+        // Above the crosshair, which is always drawn.
+        expectAt(litIn(scene.draw(), kCrosshairRows[1], 800),
+                 expectedBox(*scene.overlay.message, c.text, 500.0f, y, kCodeSignScale), c.color);
         gameState.lastFrameTime = 11.0;  // its second is over
         EXPECT_EQ(overlayLines(gameState).size(), 2u);
-        EXPECT_EQ(litIn(scene.draw(), 0, 800).count, 0);
+        EXPECT_EQ(litIn(scene.draw(), kCrosshairRows[1], 800).count, 0);
     }
 
     gameState.codeSign = CodeSign::None;
@@ -372,8 +387,190 @@ TEST_F(Overlay, CodeSignAndHintShowUntilTheirTimeRunsOut) {
     std::vector<OverlayLine> lines = overlayLines(gameState);
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[2].text, gameState.hintMessage);
-    expectAt(litIn(scene.draw(), 0, 800),
+    // Below the crosshair.
+    expectAt(litIn(scene.draw(), 0, kCrosshairRows[0]),
              expectedBox(*scene.overlay.message, gameState.hintMessage, kHintX, kHintBaseline, kHintScale), kHintColor);
     gameState.lastFrameTime = 16.5;
-    EXPECT_EQ(litIn(scene.draw(), 0, 800).count, 0);
+    EXPECT_EQ(litIn(scene.draw(), 0, kCrosshairRows[0]).count, 0);
+}
+
+namespace {
+
+// A stand-in font for the layout alone: every character 10 pixels wide at
+// scale 1.
+float tenPixelsEach(OverlayFont, const char* text) { return 10.0f * static_cast<float>(std::strlen(text)); }
+
+StationSign signOf(StationSignKind kind, int station, CodeKeyAction code = CodeKeyAction::None,
+                   ClueKeyAction clue = ClueKeyAction::None) {
+    StationSign sign;
+    sign.kind = kind;
+    sign.station = station;
+    sign.keys.station = station;
+    sign.keys.code = code;
+    sign.keys.clue = clue;
+    return sign;
+}
+
+}  // namespace
+
+// What each sign lists after the two message lines, where, and the shapes
+// under it: the crosshair outside the views, the plate behind the text, the
+// lock or the tick before it.
+TEST_F(Overlay, SignsBesideTheCrosshair) {
+    gameState.showFrameTime = false;
+    const glm::vec3 prompt(1.0f, 0.85f, 0.35f), locked(1.0f, 0.45f, 0.35f), done(0.45f, 0.95f, 0.45f);
+    const float besideX = 500.0f + kSignOffsetX, besideY = 400.0f - kSignBaselineDrop;
+    struct Case {
+        const char* what;
+        StationSign sign;
+        std::vector<std::string> texts;
+        float x;           // of the first line
+        float y;           // its baseline
+        glm::vec3 color;
+        size_t shapes;     // crosshair (2), plate (1), icon parts
+    } cases[] = {
+        {"nothing", StationSign(), {}, 0, 0, glm::vec3(0), 2},
+        {"E", signOf(StationSignKind::Keys, 0, CodeKeyAction::OpenCodeView), {kPromptCodeText}, besideX, besideY,
+         prompt, 3},
+        {"E and C", signOf(StationSignKind::Keys, 0, CodeKeyAction::OpenCodeView, ClueKeyAction::OpenClueView),
+         {kPromptCodeText, kPromptClueText}, besideX, besideY, prompt, 3},
+        {"C", signOf(StationSignKind::Keys, 6, CodeKeyAction::None, ClueKeyAction::OpenClueView),
+         {kPromptClueText}, besideX, besideY, prompt, 3},
+        {"code view", signOf(StationSignKind::CodeView, 0, CodeKeyAction::LeaveCodeView), {kCodeViewSignText},
+         500.0f - 10.0f * std::string(kCodeViewSignText).size() * kSignScale / 2, kViewSignBaseline, prompt, 1},
+        {"clue view", signOf(StationSignKind::ClueView, 0, CodeKeyAction::None, ClueKeyAction::LeaveClueView),
+         {kClueViewSignText}, 500.0f - 10.0f * std::string(kClueViewSignText).size() * kSignScale / 2,
+         kViewSignBaseline, prompt, 1},
+        {"locked", signOf(StationSignKind::Locked, 6), {"station 7 of 7: solve the earlier ones first"},
+         besideX + kSignIconWidth, besideY, locked, 3 + 4},
+        {"done", signOf(StationSignKind::Done, 0), {"station 1 of 7: solved"}, besideX + kSignIconWidth, besideY,
+         done, 3 + 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<OverlayLine> lines = overlayLines(gameState, c.sign, tenPixelsEach);
+        ASSERT_EQ(lines.size(), 2 + c.texts.size());
+        for (size_t i = 0; i < c.texts.size(); ++i) {
+            const OverlayLine& line = lines[2 + i];
+            EXPECT_EQ(line.text, c.texts[i]);
+            EXPECT_EQ(line.font, OverlayFont::Message);
+            EXPECT_FLOAT_EQ(line.x, c.x);
+            EXPECT_FLOAT_EQ(line.y, c.y - kSignLineStep * static_cast<float>(i));
+            EXPECT_EQ(line.scale, kSignScale);
+            EXPECT_EQ(line.color, c.color);
+        }
+        std::vector<OverlayShape> shapes = overlayShapes(gameState, c.sign, tenPixelsEach);
+        ASSERT_EQ(shapes.size(), c.shapes);
+        if (c.shapes == 1 || c.texts.empty()) continue;
+        // The crosshair first: a rim, the dot inside it, centred.
+        for (size_t s = 0; s < 2; ++s) {
+            const float half = kCrosshairSize / 2 + (s == 0 ? 1.0f : 0.0f);
+            EXPECT_EQ(shapes[s].corners[0], glm::vec2(500 - half, 400 - half));
+            EXPECT_EQ(shapes[s].corners[2], glm::vec2(500 + half, 400 + half));
+            EXPECT_FALSE(shapes[s].translucent);
+        }
+        // The plate covers every line and the icon.
+        EXPECT_TRUE(shapes[2].translucent);
+        EXPECT_LE(shapes[2].corners[0].x, besideX);
+        EXPECT_GE(shapes[2].corners[2].x, lines.back().x + 10.0f * lines.back().text.size() * kSignScale);
+        EXPECT_LE(shapes[2].corners[0].y, lines.back().y - 6.0f);
+        EXPECT_GE(shapes[2].corners[2].y, c.y + 18.0f);
+        EXPECT_LT(shapes[2].corners[2].y, 420.0f);  // clear of the typed digits' line
+    }
+    // Paused: no crosshair, no sign.
+    gameState.paused = true;
+    const StationSign e = signOf(StationSignKind::Keys, 0, CodeKeyAction::OpenCodeView);
+    EXPECT_EQ(overlayLines(gameState, e, tenPixelsEach).size(), 3u);  // "PAUSED" and the messages
+    EXPECT_TRUE(overlayShapes(gameState, e, tenPixelsEach).empty());
+}
+
+// The end banner keeps its text, start, baseline and colour; it shrinks
+// only as far as it must for the whole line to fit in the window, and keeps
+// the message font's 2.5 where it fits (a wide full screen).  Where the
+// glyphs land, from the font's own metrics, and on the pixels drawn.
+TEST_F(Overlay, EndBannerFitsTheWindow) {
+    OverlayScene scene;
+    ASSERT_TRUE(scene.gl.ok());
+    const TextRenderer& font = *scene.overlay.message;
+    const auto width = [&font](OverlayFont, const char* text) { return textAdvanceWidth(font, text); };
+    gameState.showFrameTime = false;
+    gameState.bannerMessage = kBannerText;
+    const float natural = textAdvanceWidth(font, kBannerText) * 2.5f;
+    EXPECT_GT(natural, 1.7f * 1000.0f);  // far too wide at 2.5 for the default window
+    struct Case {
+        float width, height;
+        bool shrinks;
+    } cases[] = {{640, 480, true}, {1000, 800, true}, {1600, 1200, true}, {1920, 1080, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        gameState.windowWidth = c.width;
+        gameState.windowHeight = c.height;
+        std::vector<OverlayLine> lines = overlayLines(gameState, StationSign(), width);
+        ASSERT_EQ(lines.size(), 2u);
+        const OverlayLine& banner = lines[1];
+        EXPECT_EQ(banner.text, kBannerText);
+        EXPECT_FLOAT_EQ(banner.x, c.width / 90);
+        EXPECT_EQ(banner.y, static_cast<float>(static_cast<double>(c.height) / 1.5));
+        EXPECT_EQ(banner.color, glm::vec3(0.9f));
+        Box box = expectedBox(font, banner.text, banner.x, banner.y, banner.scale);
+        EXPECT_GE(box.left, 0.0f);
+        EXPECT_LE(box.right, c.width - c.width / 90);
+        if (c.shrinks) {
+            EXPECT_LT(banner.scale, 2.5f);
+            // No smaller than it must be: the pen ends at the right margin.
+            EXPECT_NEAR(textAdvanceWidth(font, kBannerText) * banner.scale, c.width - 2 * c.width / 90, 0.5f);
+        } else {
+            EXPECT_EQ(banner.scale, 2.5f);
+        }
+    }
+    // Drawn in the 1000 x 800 window: the whole line is inside it.
+    gameState.windowWidth = 1000;
+    gameState.windowHeight = 800;
+    Lit lit = litIn(scene.draw(), kCrosshairRows[1], 800);
+    ASSERT_FALSE(lit.box.empty());
+    EXPECT_NEAR(lit.box.left, expectedBox(font, "Y", 1000.0f / 90, 0, 1).left, 4.0f);
+    EXPECT_LE(lit.box.right, 1000.0f - 1000.0f / 90 + 1.0f);
+    EXPECT_GT(lit.box.right, 900.0f);
+}
+
+// The same in a real 640 x 480 window: every pixel of the line inside it,
+// from its start to the right margin.
+TEST_F(Overlay, EndBannerFitsASmallWindow) {
+    OverlayScene scene(640, 480);
+    ASSERT_TRUE(scene.gl.ok());
+    gameState.windowWidth = 640;
+    gameState.windowHeight = 480;
+    gameState.showFrameTime = false;
+    gameState.bannerMessage = kBannerText;
+    const std::vector<unsigned char> pixels = scene.draw();
+    // Above the crosshair (rows 237 to 243): the banner's baseline is at 320.
+    Lit lit = litIn(pixels, 250, 480, 0, 640, 480);
+    ASSERT_FALSE(lit.box.empty());
+    EXPECT_NEAR(lit.box.left, 640.0f / 90 + 1.0f, 3.0f);  // the "Y" starts a pixel or so in
+    EXPECT_LE(lit.box.right, 640.0f - 640.0f / 90 + 1.0f);
+    EXPECT_GT(lit.box.right, 580.0f);
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(lit.brightest[c], 0.9f * 255.0f, 4.0f);
+}
+
+// At a station's panel the prompt is drawn beside the crosshair, from the
+// stations and the eye as they are: the real rule, the real font.
+TEST_F(Overlay, PromptDrawnAtTheCurrentStationsPanel) {
+    OverlayScene scene;
+    ASSERT_TRUE(scene.gl.ok());
+    gameState.showFrameTime = false;
+    const PuzzleStation& s0 = puzzles.stations[0];
+    camera.position = s0.codeViewPoint - s0.codeViewDirection * 5.0f;
+    camera.forward = s0.codeViewDirection;
+    std::vector<unsigned char> pixels = scene.draw();
+    const float x = 500.0f + kSignOffsetX, y = 400.0f - kSignBaselineDrop;
+    Box expected = expectedBox(*scene.overlay.message, kPromptCodeText, x, y, kSignScale);
+    // Right of the crosshair, which shares the rows.
+    Lit lit = litIn(pixels, static_cast<int>(expected.bottom) - 1, static_cast<int>(expected.top) + 2, 505);
+    expectAt(lit, expected, glm::vec3(1.0f, 0.85f, 0.35f));
+    EXPECT_EQ(litIn(pixels, 0, static_cast<int>(expected.bottom) - 8).count, 0);
+
+    // Turned away, the prompt goes and the dot stays.
+    camera.forward = -s0.codeViewDirection;
+    Lit away = litIn(scene.draw(), 300, 500);
+    expectAt(away, Box{498, 398, 502, 402}, glm::vec3(0.95f));
 }

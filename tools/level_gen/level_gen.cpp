@@ -1,4 +1,5 @@
 #include "tools/level_gen/level_gen.h"
+#include "tools/level_gen/level_ways.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -22,6 +23,7 @@ bool writeText(const std::string& path, const std::string& text) {
 std::vector<std::string> levelFileNames() {
     std::vector<std::string> names = {"namesandtextures.obj", "namesandtextures.mtl"};
     for (const std::string& texture : levelTextureNames()) names.push_back("textures/" + texture);
+    for (const std::string& texture : wayTextureNames()) names.push_back("textures/" + texture);
     return names;
 }
 
@@ -32,6 +34,9 @@ bool generateLevel(const std::string& folder) {
         std::printf("LEVEL GENERATOR ERROR::COULD NOT CREATE %s/textures\n", folder.c_str());
         return false;
     }
-    return writeText(folder + "/namesandtextures.obj", levelObjText()) &&
-           writeText(folder + "/namesandtextures.mtl", levelMtlText()) && writeLevelTextures(folder + "/textures");
+    // The bands and signs follow the level's own objects and materials.
+    const std::string objects = levelObjText();
+    return writeText(folder + "/namesandtextures.obj", objects + wayObjText(objects)) &&
+           writeText(folder + "/namesandtextures.mtl", levelMtlText() + wayMtlText()) &&
+           writeLevelTextures(folder + "/textures") && writeWayTextures(folder + "/textures");
 }
