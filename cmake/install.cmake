@@ -6,6 +6,9 @@
 #   P/share/applications/nubo.desktop and P/share/icons/hicolor/*/apps/nubo.png
 # and CPack makes the Debian package nubo_<version>_amd64.deb of the same
 # layout under /usr (cpack -G DEB in the build folder).
+# Installing and packaging take the game as built (cmake --build build
+# --target nubo), without building every test and benchmark first.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 install(TARGETS nubo RUNTIME DESTINATION libexec/nubo)
 install(DIRECTORY ${NUBO_ASSETS_DIR}/ DESTINATION share/nubo
         FILES_MATCHING
@@ -45,5 +48,4 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 # The run-time libraries, as dpkg-shlibdeps finds them from the binary.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_OUTPUT_FILE_PREFIX ${CMAKE_BINARY_DIR}/package)
 include(CPack)
