@@ -45,7 +45,7 @@ SUDO=""
 if [ "$(id -u)" -ne 0 ]; then
   SUDO="sudo"
 fi
-echo "Installing the Debian packages ${purpose} needs (${SUDO:+with sudo, }apt-get): ${missing[*]}"
+echo "Installing what ${purpose} needs, with ${SUDO:+sudo }apt-get: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -q
 $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
