@@ -6,7 +6,8 @@
 set -euo pipefail
 
 game_packages=(
-  build-essential cmake pkg-config
+  g++ make cmake pkg-config   # the compiler alone: build-essential's dpkg-dev would add Perl
+
   libglfw3-dev libglm-dev libassimp-dev libstb-dev libfreetype-dev
   libepoxy-dev libbullet-dev libgl1-mesa-dev libgl1-mesa-dri libx11-dev
   fonts-liberation2
@@ -21,7 +22,7 @@ test_packages=(
   tesseract-ocr tesseract-ocr-eng   # the frame-rate test reads the measured-rate line off the screen
   clang libclang-rt-14-dev   # libFuzzer and its sanitizers for the fuzz targets
   sox                  # the sound tests measure the game's output file with it (and OpenAL's wave writer)
-  file                 # CPack finds the binaries to give dpkg-shlibdeps with it (the package test)
+  dpkg-dev file        # the package test: dpkg-shlibdeps, and CPack finds the binaries with file
 )
 
 packages=("${game_packages[@]}")
