@@ -7,7 +7,6 @@ set -euo pipefail
 
 game_packages=(
   g++ make cmake pkg-config   # the compiler alone: build-essential's dpkg-dev would add Perl
-
   libglfw3-dev libglm-dev libassimp-dev libstb-dev libfreetype-dev
   libepoxy-dev libbullet-dev libgl1-mesa-dev libgl1-mesa-dri libx11-dev
   fonts-liberation2
