@@ -9,12 +9,14 @@
 #include "app/game_state.h"
 #include "app/quality_setting.h"
 
+std::string configFilePath = "config.txt";
+
 void applyConfigFile(GLFWwindow* window) {
     ConfigSettings settings;
     std::ifstream file;
     file.exceptions(std::ifstream::badbit);
     try {
-        file.open("config.txt");
+        file.open(configFilePath);
         if (!file.is_open()) throw std::ios_base::failure("cannot open config.txt");
         readConfigLines(file, settings);
     } catch (const std::ios_base::failure&) {

@@ -76,3 +76,7 @@ int windowRefreshRate(int refreshRate);
 // any zoom), and puts the window in windowed mode at (200, 200) with the size
 // read, at most the primary monitor's.
 void applyConfigFile(GLFWwindow* window);
+
+// Where F4 reads the settings file: "config.txt" in the working folder, or
+// in the folder the game was started in when --data moved it elsewhere.
+extern std::string configFilePath;

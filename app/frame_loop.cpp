@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <thread>
@@ -10,6 +11,7 @@
 #include <GLFW/glfw3.h>
 #include <glm/glm.hpp>
 
+#include "app/config_file.h"
 #include "app/game_state.h"
 #include "app/input.h"
 #include "app/overlay.h"
@@ -201,12 +203,27 @@ bool readCommandLine(int argc, char** argv, CommandLine& options) {
                 return false;
             }
             options.qualityChosen = true;
+        } else if (option == "--data" && i + 1 < argc) {
+            options.dataFolder = argv[++i];
         } else {
-            std::cout << "Unknown option \"" << option << "\" (the game takes --quality full, auto or fast)"
-                      << std::endl;
+            std::cout << "Unknown option \"" << option
+                      << "\" (the game takes --quality full, auto or fast, and --data FOLDER)" << std::endl;
             return false;
         }
     }
+    return true;
+}
+
+bool useDataFolder(const std::string& folder) {
+    std::error_code error;
+    const std::filesystem::path started = std::filesystem::current_path(error);
+    if (!error) std::filesystem::current_path(folder, error);
+    if (error) {
+        std::cout << "Data folder \"" << folder << "\" could not be opened (" << error.message()
+                  << "): reading the game's files from the working folder" << std::endl;
+        return false;
+    }
+    configFilePath = (started / "config.txt").string();
     return true;
 }
 
@@ -214,6 +231,7 @@ int runGame(int argc, char** argv) {
     CommandLine options;
     // A mistyped option is said and left out: the game plays with what it understood.
     readCommandLine(argc, argv, options);
+    if (!options.dataFolder.empty()) useDataFolder(options.dataFolder);
 
     glfwSetErrorCallback(printGlfwError);
     if (!glfwInit()) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "app/frame_rate_meter.h"
 #include "app/frame_steps.h"
@@ -99,16 +100,25 @@ void buildGameResources(GameResources& game, const char* levelPath = kLevelPath)
 // buffers); call while the context still exists.
 void releaseGameResources(GameResources& game);
 
-// What the command line asks for: --quality full, auto or fast.
+// What the command line asks for: --quality full, auto or fast; --data
+// FOLDER, where the game's files are (an installed game's share/nubo).
 struct CommandLine {
     bool qualityChosen = false;
     Quality quality = Quality::Full;
+    std::string dataFolder;  // empty: the working folder
 };
 
 // Reads the arguments (argv[0] is the program).  False, with a console line
 // naming it, at an option or value it does not know; what was read before
 // stays in `options`.
 bool readCommandLine(int argc, char** argv, CommandLine& options);
+
+// Makes `folder` the working folder, where the game reads its shaders, level,
+// font and sounds; F4 goes on reading config.txt in the folder the game was
+// started in, and nothing is written into `folder`.  False, with a console
+// line, when the folder cannot be entered: everything is then read from the
+// working folder as before.
+bool useDataFolder(const std::string& folder);
 
 // The whole program: returns 0 after a normal shutdown and -1 when the
 // window or the GL context cannot be had.

@@ -40,7 +40,7 @@ if(NUBO_FUZZ)
   # chunk: undefined on paper, harmless in fact, and not ours to change.
   # Every other check stays (one found a real overrun in its JPEG reader).
   target_compile_options(nubo_fuzz_texture PRIVATE -fno-sanitize=nonnull-attribute)
-elseif(NOT NUBO_SANITIZE)
+elseif(NOT NUBO_SANITIZE AND BUILD_TESTING)
   add_test(NAME fuzz COMMAND bash ${CMAKE_SOURCE_DIR}/tools/run-fuzzers.sh
                              ${CMAKE_BINARY_DIR}/fuzz ${NUBO_FUZZ_SECONDS})
   # No window: it runs beside the other tests.

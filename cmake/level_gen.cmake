@@ -2,6 +2,9 @@
 # level (model, materials, textures).  Its output is committed under
 # assets/models/update/NewModel_without_PHYSX; the tests link the generator
 # code to check that regenerating gives the committed files byte for byte.
+if(NOT NUBO_WITH_TOOLS)
+  return()
+endif()
 set(NUBO_LEVEL_GEN_DIR ${CMAKE_SOURCE_DIR}/tools/level_gen)
 add_library(nubo_level_gen_lib STATIC
   ${NUBO_LEVEL_GEN_DIR}/clue_pictures.cpp
@@ -24,5 +27,7 @@ target_link_libraries(nubo_level_gen PRIVATE nubo_level_gen_lib)
 
 # The test executable is made after this file is read; link it once the
 # top-level file is done.
-cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL
-  target_link_libraries nubo_tests PRIVATE nubo_level_gen_lib)
+if(BUILD_TESTING)
+  cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL
+    target_link_libraries nubo_tests PRIVATE nubo_level_gen_lib)
+endif()

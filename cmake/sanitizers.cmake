@@ -6,7 +6,7 @@ set(NUBO_SANITIZE "" CACHE STRING "Sanitizers to build with, as for -fsanitize="
 if(NUBO_SANITIZE)
   add_compile_options(-fsanitize=${NUBO_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)
   add_link_options(-fsanitize=${NUBO_SANITIZE})
-else()
+elseif(BUILD_TESTING)
   # On a virtual display of its own (the script starts one when there is
   # none), so that it runs beside the other tests: its instrumented game
   # takes key presses that must reach no other window.

@@ -1,6 +1,9 @@
 # The soak run: the game's start-up and frame loop for many frames in a
 # small window, driven by real X input, with a GL debug context
 # (tests/soak/soak.cpp).  tools/run-soak.sh runs it under Xvfb.
+if(NOT BUILD_TESTING)
+  return()
+endif()
 find_path(NUBO_XTEST_INCLUDE X11/extensions/XTest.h)
 find_library(NUBO_XTEST_LIBRARY Xtst)
 if(NUBO_XTEST_INCLUDE AND NUBO_XTEST_LIBRARY)
