@@ -9,8 +9,8 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON
 cmake --build build -j"$(nproc)"
 
 # Each test makes its own GL context on the virtual display; llvmpipe
-# renders it.  Tests that drive the game binary share that display.  A test
-# without a context fails here: the developer's skip switch does not apply.
+# renders it.  A test without a context fails here: the developer's skip
+# switch does not apply.
 unset NUBO_ALLOW_NO_GL
 # Tests run side by side, one a core, the longest first (their COST: the
 # sanitizer build, the threading check, the fuzzers), the rest filling the
