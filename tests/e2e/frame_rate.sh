@@ -16,13 +16,16 @@ COUNT_SECONDS=7
 LINE_REGION=260x28+10+452
 MIN_READINGS=4       # pictures that must read as a whole line
 
+# The line's colour, (0.5, 0.8, 0.2), and its edges blended half with what
+# lies behind, stand out from every wall and colour band of the level: more
+# green than blue and than red, more red than blue.
 # Reads "N fps, M ms" off a picture and prints "N M" when the two agree with
 # each other (M, the median interval, within a factor of two of 1000 / N):
 # a digit lost or doubled by the reader makes them disagree.  Prints nothing
 # for a picture that does not read as such a line.
 read_rate() {
   local text
-  convert "$1" -crop "$LINE_REGION" +repage -channel RGB -fx '(g - b > 0.2 && g - r > 0.08) ? 0 : 1' \
+  convert "$1" -crop "$LINE_REGION" +repage -channel RGB -fx '(g - b > 0.3 && r - b > 0.12 && g - r > 0.12) ? 0 : 1' \
     -colorspace Gray -filter Catrom -resize 600% -bordercolor white -border 30 "$1.ocr.png"
   text=$(tesseract "$1.ocr.png" - --psm 7 -c tessedit_char_whitelist='0123456789fpsm,. ' 2>/dev/null | head -n 1)
   echo "$text" > "$1.txt"
