@@ -190,10 +190,16 @@ for n in 1 2 3; do
   settle
   screenshot "$WORK/hint$n.png"
   expect_regions_differ "$WORK/hint$((n - 1)).png" "$WORK/hint$n.png" "$HINT_REGION" 0.03 "hint $n does not show on the screen"
-  convert "$WORK/hint$n.png" -crop "$HINT_REGION" +repage -resize 300% -negate "$WORK/hint${n}_line.png"
-  text=$(tesseract "$WORK/hint${n}_line.png" - 2>/dev/null | tr -s ' \n' ' ')
-  echo "   read on the screen: $text"
-  echo "$text" | grep -q "Hint $n/3" || fail "the screen does not show 'Hint $n/3' ($text)"
+  # Read again on a new picture (the hint stays for seconds) when the reader
+  # misses it, twice at most.
+  for try in 1 2 3; do
+    [ "$try" -gt 1 ] && screenshot "$WORK/hint$n.png"
+    convert "$WORK/hint$n.png" -crop "$HINT_REGION" +repage -resize 300% -negate "$WORK/hint${n}_line.png"
+    text=$(tesseract "$WORK/hint${n}_line.png" - 2>/dev/null | tr -s ' \n' ' ')
+    echo "   read on the screen: $text"
+    echo "$text" | grep -q "Hint $n/3" && break
+    [ "$try" -lt 3 ] || fail "the screen does not show 'Hint $n/3' ($text)"
+  done
 done
 
 clue board 111.72 15.3 13.92
@@ -241,11 +247,14 @@ walk_into 72.1 -35
 station 6 74.9478 11.873806 -42.572964
 
 echo "-- the banner"
-screenshot "$WORK/banner.png"
-convert "$WORK/banner.png" -crop 1000x140+0+180 +repage -negate "$WORK/banner_line.png"
-text=$(tesseract "$WORK/banner_line.png" - 2>/dev/null | tr -s ' \n' ' ')
-echo "   read on the screen: $text"
-echo "$text" | grep -q "YOU WON" || fail "no banner on the screen ($text)"
+for try in 1 2 3; do
+  screenshot "$WORK/banner.png"
+  convert "$WORK/banner.png" -crop 1000x140+0+180 +repage -negate "$WORK/banner_line.png"
+  text=$(tesseract "$WORK/banner_line.png" - 2>/dev/null | tr -s ' \n' ' ')
+  echo "   read on the screen: $text"
+  echo "$text" | grep -q "YOU WON" && break
+  [ "$try" -lt 3 ] || fail "no banner on the screen ($text)"
+done
 press h
 wait_for_line "Every station is solved."
 keep_shots

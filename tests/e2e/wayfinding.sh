@@ -31,13 +31,20 @@ read_sign() {
   tesseract "$1.ocr.png" - --psm 7 2>/dev/null | tr -s ' ' | head -n 1
 }
 
+# The view stands still while a sign is checked: a reading that misses the
+# words is tried again on a new picture (twice), so that a letter the reader
+# gets wrong does not count against the game.
 expect_sign() {   # <picture> <region> <colour> <words> <message>
-  local n text
+  local n text try
   n=$(colour_pixels "$1" "$2" "$3")
   [ "$n" -ge 40 ] || fail "$5 (only $n pixels of $3)"
-  text=$(read_sign "$1" "$2" "$3")
-  echo "   read: $text"
-  case "$text" in *"$4"*) ;; *) fail "$5 (read '$text', expected '$4')" ;; esac
+  for try in 1 2 3; do
+    [ "$try" -gt 1 ] && screenshot "$1"
+    text=$(read_sign "$1" "$2" "$3")
+    echo "   read: $text"
+    case "$text" in *"$4"*) return 0 ;; esac
+  done
+  fail "$5 (read '$text', expected '$4')"
 }
 
 expect_no_sign() {   # <picture> <region> <colour> <message>
