@@ -8,7 +8,7 @@ printf '#version 440 core\nin vec3 neverWritten;\nout vec4 c;\nvoid main() { c =
   > "$WORK/depth_fs.txt"
 start_game
 wait_for_line "PhysX setup complete."
-sleep 2
+settle   # frames drawn: every program was built (or failed) before the first
 assert_running
 grep -q "^SHADER FILE ERROR::COULD NOT READ FILE$" "$LOG" || fail "no file error for text_fs.txt"
 grep -q "^SHADER_COMPILATION_ERROR: FRAGMENT$" "$LOG" || fail "no compile error for brightness_fs.txt"

@@ -197,9 +197,9 @@ for n in 1 2 3; do
     convert "$WORK/hint$n.png" -crop "$HINT_REGION" +repage -resize 300% -negate "$WORK/hint${n}_line.png"
     text=$(tesseract "$WORK/hint${n}_line.png" - 2>/dev/null | tr -s ' \n' ' ')
     echo "   read on the screen: $text"
-    # The reader loses the thin slash of "n/3" now and then; the console
-    # line above has the whole text.
-    echo "$text" | grep -qE "Hint $n ?/? ?3" && break
+    # The reader loses the thin slash of "n/3" now and then, or takes it
+    # for a 7; the console line above has the whole text.
+    echo "$text" | grep -qE "Hint $n.{0,3}3" && break
     [ "$try" -lt 3 ] || fail "the screen does not show 'Hint $n/3' ($text)"
   done
 done
