@@ -86,21 +86,7 @@ public:
     Reach(const std::vector<Mesh>& meshes, float radius, glm::vec2 start) {
         nx = static_cast<int>((kMaxX - kMinX) / kStep) + 1;
         nz = static_cast<int>((kMaxZ - kMinZ) / kStep) + 1;
-        std::vector<Blocker> blocking = blockers(meshes);
-        free.assign(static_cast<size_t>(nx) * nz, 0);
-        for (int iz = 0; iz < nz; ++iz)
-            for (int ix = 0; ix < nx; ++ix) {
-                float x = kMinX + ix * kStep, z = kMinZ + iz * kStep;
-                bool ok = true;
-                for (const Blocker& b : blocking)
-                    if (x > b.box.min.x - radius - 0.01f && x < b.box.max.x + radius + 0.01f &&
-                        z > b.box.min.z - radius - 0.01f && z < b.box.max.z + radius + 0.01f &&
-                        capsuleDistance(b.box, x, z) < radius) {
-                        ok = false;
-                        break;
-                    }
-                free[static_cast<size_t>(iz) * nx + ix] = ok;
-            }
+        free = freeCells(meshes, radius);
         reached.assign(free.size(), 0);
         int sx = cellX(start.x), sz = cellZ(start.y);
         if (!inside(sx, sz) || !free[idx(sx, sz)]) return;
@@ -124,6 +110,29 @@ public:
         return inside(x, z) && reached[idx(x, z)];
     }
 
+    // Which cells of the grid are free of the level's blockers for a capsule
+    // of radius, row by row.
+    static std::vector<uint8_t> freeCells(const std::vector<Mesh>& meshes, float radius) {
+        const int nx = static_cast<int>((kMaxX - kMinX) / kStep) + 1;
+        const int nz = static_cast<int>((kMaxZ - kMinZ) / kStep) + 1;
+        std::vector<Blocker> blocking = blockers(meshes);
+        std::vector<uint8_t> free(static_cast<size_t>(nx) * nz, 0);
+        for (int iz = 0; iz < nz; ++iz)
+            for (int ix = 0; ix < nx; ++ix) {
+                float x = kMinX + ix * kStep, z = kMinZ + iz * kStep;
+                bool ok = true;
+                for (const Blocker& b : blocking)
+                    if (x > b.box.min.x - radius - 0.01f && x < b.box.max.x + radius + 0.01f &&
+                        z > b.box.min.z - radius - 0.01f && z < b.box.max.z + radius + 0.01f &&
+                        capsuleDistance(b.box, x, z) < radius) {
+                        ok = false;
+                        break;
+                    }
+                free[static_cast<size_t>(iz) * nx + ix] = ok;
+            }
+        return free;
+    }
+
 private:
     int cellX(float x) const { return static_cast<int>(std::lround((x - kMinX) / kStep)); }
     int cellZ(float z) const { return static_cast<int>(std::lround((z - kMinZ) / kStep)); }
@@ -144,23 +153,7 @@ public:
 
     // Which cells are free of the level's blockers for a capsule of radius.
     static std::vector<uint8_t> freeCells(const std::vector<Mesh>& meshes, float radius) {
-        const int nx = columns(), nz = rows();
-        std::vector<Blocker> blocking = blockers(meshes);
-        std::vector<uint8_t> free(static_cast<size_t>(nx) * nz, 0);
-        for (int iz = 0; iz < nz; ++iz)
-            for (int ix = 0; ix < nx; ++ix) {
-                float x = kMinX + ix * kStep, z = kMinZ + iz * kStep;
-                bool ok = true;
-                for (const Blocker& b : blocking)
-                    if (x > b.box.min.x - radius - 0.01f && x < b.box.max.x + radius + 0.01f &&
-                        z > b.box.min.z - radius - 0.01f && z < b.box.max.z + radius + 0.01f &&
-                        capsuleDistance(b.box, x, z) < radius) {
-                        ok = false;
-                        break;
-                    }
-                free[static_cast<size_t>(iz) * nx + ix] = ok;
-            }
-        return free;
+        return Reach::freeCells(meshes, radius);
     }
 
     PathLength(const std::vector<uint8_t>& free, glm::vec2 from) : length(free.size(), kNowhere) {
