@@ -35,13 +35,22 @@ wait_for_still() {
   fail "$1: the picture kept changing after the focus left"
 }
 
-# Fails unless the fireworks moved between two pictures: at least 10 pixels
-# of their region changed by more than 2 %.  fireworks_moved <a> <b> <message>
+# Fails unless the fireworks move after picture <a>: at least 10 pixels of
+# their region changed by more than 2 % in a later picture, taken a second
+# apart, up to 8 of them (a loaded machine may draw no frame in a second, and
+# the launcher's dice may leave the sky empty for a moment).
+# fireworks_moved <a> <message>
 fireworks_moved() {
-  local n
-  crop "$1" "$FIREWORKS_REGION" "$WORK/fireworks_a.png"; crop "$2" "$FIREWORKS_REGION" "$WORK/fireworks_b.png"
-  n=$(compare -metric AE -fuzz 2% "$WORK/fireworks_a.png" "$WORK/fireworks_b.png" null: 2>&1)
-  [ "${n%%.*}" -ge 10 ] 2>/dev/null || fail "$3 ($n pixels changed)"
+  local n i
+  crop "$1" "$FIREWORKS_REGION" "$WORK/fireworks_a.png"
+  for i in $(seq 8); do
+    sleep 1
+    screenshot "$WORK/fireworks_later.png"
+    crop "$WORK/fireworks_later.png" "$FIREWORKS_REGION" "$WORK/fireworks_b.png"
+    n=$(compare -metric AE -fuzz 2% "$WORK/fireworks_a.png" "$WORK/fireworks_b.png" null: 2>&1)
+    [ "${n%%.*}" -ge 10 ] 2>/dev/null && return 0
+  done
+  fail "$2 ($n pixels changed)"
 }
 
 # CPU time of the game in clock ticks (user + system).
@@ -51,9 +60,7 @@ start_game
 settle
 sleep 5   # the first shells burst
 screenshot "$WORK/before.png"
-sleep 1
-screenshot "$WORK/before_later.png"
-fireworks_moved "$WORK/before.png" "$WORK/before_later.png" "the fireworks do not move in the start view"
+fireworks_moved "$WORK/before.png" "the fireworks do not move in the start view"
 
 echo "-- the focus goes to another window: time stops"
 open_other_window
@@ -77,10 +84,8 @@ settle
 xdotool mousemove_relative --sync 1 0   # the first cursor event after the capture
 settle
 screenshot "$WORK/resumed.png"
-sleep 1
-screenshot "$WORK/resumed_later.png"
 expect_regions_alike "$WORK/before.png" "$WORK/resumed.png" "$STILL_REGION" 0.01 "the eye turned over the pause"
-fireworks_moved "$WORK/resumed.png" "$WORK/resumed_later.png" "the fireworks stay still after the focus came back"
+fireworks_moved "$WORK/resumed.png" "the fireworks stay still after the focus came back"
 expect_regions_differ "$WORK/paused_b.png" "$WORK/resumed.png" "$PAUSED_REGION" 0.05 "PAUSED stays after the pause"
 
 echo "-- paused again, a click in the window goes on"
@@ -89,10 +94,8 @@ wait_for_still clicked
 xdotool mousemove --sync 500 400 click 1
 settle   # the keys reach the game again: the click gave it the focus
 screenshot "$WORK/clicked.png"
-sleep 1
-screenshot "$WORK/clicked_later.png"
 expect_regions_alike "$WORK/before.png" "$WORK/clicked.png" "$STILL_REGION" 0.01 "the eye turned over the second pause"
-fireworks_moved "$WORK/clicked.png" "$WORK/clicked_later.png" "the fireworks stay still after the click"
+fireworks_moved "$WORK/clicked.png" "the fireworks stay still after the click"
 
 press Escape
 expect_exit 0
