@@ -63,6 +63,7 @@ void setLine(std::vector<OverlayLine>& lines, size_t& count, OverlayFont font, c
 }
 
 const glm::vec3 kPromptColor(1.0f, 0.85f, 0.35f);
+const glm::vec3 kAimColor(0.85f, 0.85f, 0.8f);
 const glm::vec3 kLockedColor(1.0f, 0.45f, 0.35f);
 const glm::vec3 kDoneColor(0.45f, 0.95f, 0.45f);
 const glm::vec3 kCrosshairColor(0.95f, 0.95f, 0.95f);
@@ -117,6 +118,9 @@ SignLayout layoutSign(const GameState& state, const StationSign& sign, const Ove
             addPart(layout, kPromptCodeText, besideX, besideY, kPromptColor);
         if (sign.keys.clue == ClueKeyAction::OpenClueView)
             addPart(layout, kPromptClueText, besideX, besideY - kSignLineStep * layout.count, kPromptColor);
+        break;
+    case StationSignKind::Aim:
+        addPart(layout, kAimSignText, besideX, besideY, kAimColor);
         break;
     case StationSignKind::Locked:
     case StationSignKind::Done: {

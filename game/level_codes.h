@@ -25,7 +25,7 @@ constexpr std::array<std::array<const char*, 3>, 7> kStationHints = {{
       "Look at the brass eye-piece on the east wall and press C.",
       "Type the four digits seen in the vault, then Enter."}},
     {{"Go east through the passage into the room with the lamps.",
-      "Look at every lamp of the room: high up and behind the door too.",
+      "Turn round in the room: lamps hang on every wall, one of them high.",
       "Count only the yellow lamps: their number is the code."}},
     {{"Go south into the long gallery; the panel is on its south wall.",
       "Look east at the crates with the eye and press C; find the chart.",
@@ -40,6 +40,6 @@ constexpr std::array<std::array<const char*, 3>, 7> kStationHints = {{
       "Look at the numbers on the panel: one of them is missing.",
       "Watch how the steps between the numbers grow, one more each time."}},
     {{"Go north into the hall of the three sealed booths.",
-      "Look into each booth through its eye-piece (1, 2, 3 dots), press C.",
+      "Find EYE 1, 2 and 3 on the booths' outer walls; C at each, in turn.",
       "Each booth: a digit and a sign on its place. One order fits all."}},
 }};

@@ -33,6 +33,7 @@ struct ClueView {
 struct PuzzleStation {
     glm::vec3 codeViewPoint{0.0f};      // eye position in the code view
     glm::vec3 codeViewDirection{0.0f};  // unit axis the code view looks along
+    float panelDistance = 0.0f;         // how far along that axis the panel hangs (world units)
     std::vector<ClueView> clueViews;    // none, one or three, offered in turn
     size_t nextClue = 0;                // the clue view offered next; stays on the last
     std::string code;                   // the last typed digits must equal it
@@ -71,6 +72,9 @@ constexpr float kLookTolerance = 0.95f;     // cosine: the eye must look within 
 constexpr double kCodeSignSeconds = 1.0;    // how long Enter's answer shows
 constexpr double kHintSeconds = 6.0;        // how long a hint shows
 constexpr const char* kAllSolvedHint = "Every station is solved.";
+// Enter outside a code view with digits typed: where a code goes.
+constexpr const char* kOpenPanelFirstText = "Open a panel with E first, then type its code and press Enter.";
+constexpr double kOpenPanelFirstSeconds = 3.0;
 
 // The fresh station table: every station unsolved, codes from the level data.
 PuzzleState makePuzzleState();

@@ -26,6 +26,16 @@ bool codeViewInReach(const PuzzleStation& station, glm::vec3 eye, glm::vec3 forw
     return looksAt(eye, forward, station.codeViewPoint + station.codeViewDirection);
 }
 
+bool facesPanel(const PuzzleStation& station, glm::vec3 eye, glm::vec3 forward) {
+    const glm::vec2 axis(station.codeViewDirection.x, station.codeViewDirection.z);
+    const glm::vec2 offset(eye.x - station.codeViewPoint.x, eye.z - station.codeViewPoint.z);
+    const glm::vec2 facing(forward.x, forward.z);
+    if (!(glm::length(offset) < kCodeViewRange) || !(glm::length(axis) > 0.0f) || !(glm::length(facing) > 0.0f))
+        return false;
+    const glm::vec2 along = glm::normalize(axis);
+    return glm::dot(offset, along) <= station.panelDistance && glm::dot(glm::normalize(facing), along) > 0.5f;
+}
+
 bool clueViewInSight(const PuzzleStation& station, glm::vec3 eye, glm::vec3 forward) {
     if (station.clueViews.empty()) return false;
     return looksAt(eye, forward, station.clueViews[station.nextClue].point);
@@ -81,5 +91,8 @@ StationSign stationSign(const PuzzleState& state, glm::vec3 eye, glm::vec3 forwa
         sign.station = static_cast<int>(k);
         return sign;
     }
+    if (sign.keys.station >= 0 &&
+        facesPanel(state.stations[static_cast<size_t>(sign.keys.station)], eye, forward))
+        sign.kind = StationSignKind::Aim;
     return sign;
 }

@@ -47,6 +47,7 @@ enum class StationSignKind {
     CodeView,    // in a code view: how to type, confirm and leave
     ClueView,    // in a clue view: how to come back
     Locked,      // a later station's panel within reach: solve the earlier ones first
+    Aim,         // near the current station's panel and facing it, but E would not act: step back and aim
     Done,        // an already solved station's panel within reach
 };
 
@@ -56,7 +57,16 @@ struct StationSign {
     int station = -1;  // the station the sign is about: the current one, or the locked / solved panel's
 };
 
+// Whether an eye near the current station's panel, facing it, is worth
+// telling how E would act: horizontally within reach of the code viewpoint,
+// no farther along the view than the panel itself (so never from the room
+// behind its wall), and turned within 60 degrees of the view across the
+// floor.  Looking too high or low, or standing so close that the
+// point E wants lies behind the eye, are what it catches.
+bool facesPanel(const PuzzleStation& station, glm::vec3 eye, glm::vec3 forward);
+
 // The sign for this eye.  Keys and the views come first; when neither key
 // would do anything, a panel within reach by the same rule that is not the
-// current station's shows as locked (later) or done (solved).
+// current station's shows as locked (later) or done (solved), and the
+// current station's panel faced from nearby asks to step back and aim.
 StationSign stationSign(const PuzzleState& state, glm::vec3 eye, glm::vec3 forward);

@@ -37,7 +37,7 @@ TEST(LevelGenerator, RegeneratedLevelEqualsTheCommittedFiles) {
 TEST(LevelGenerator, CommittedFolderHoldsOnlyGeneratedFiles) {
     std::set<std::string> expected;
     for (const std::string& name : levelFileNames()) expected.insert(name);
-    EXPECT_EQ(expected.size(), 40u);  // model, materials, 37 textures and the signs' atlas
+    EXPECT_EQ(expected.size(), 41u);  // model, materials, 38 textures and the signs' atlas
     std::set<std::string> found;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(kCommittedLevel))
         if (entry.is_regular_file())

@@ -215,8 +215,8 @@ TEST_F(LevelValidation, OnlyTheGlassQuadsAreTransparent) {
 }
 
 TEST_F(LevelValidation, MaterialsStayDistinctAndTexturesLoadAsRgb) {
-    EXPECT_EQ(level->materials.size(), 42u + 7u);  // none merged into another; the bands' six and the signs'
-    EXPECT_EQ(level->textures.size(), 38u);
+    EXPECT_EQ(level->materials.size(), 43u + 7u);  // none merged into another; the bands' six and the signs'
+    EXPECT_EQ(level->textures.size(), 39u);
     for (const TextureRef& t : level->textures) {
         EXPECT_EQ(t.channels, 3) << t.fileName;
         EXPECT_EQ(t.fileName.find(' '), std::string::npos) << t.fileName;
@@ -567,7 +567,14 @@ TEST_F(LevelValidation, EveryViewSeesItsPictureWholeAndUnblocked) {
     }
     // The stations hold the same viewpoints.
     const PuzzleState fresh = makePuzzleState();
-    for (size_t k = 0; k < 7; ++k) EXPECT_EQ(fresh.stations[k].codeViewPoint, kViews[k].eye);
+    for (size_t k = 0; k < 7; ++k) {
+        EXPECT_EQ(fresh.stations[k].codeViewPoint, kViews[k].eye);
+        // ... and know how far before them their panels hang.
+        const Mesh& panel = meshes()[meshIndex(meshes(), kViews[k].picture)];
+        EXPECT_NEAR(glm::dot(panel.vertices[0].position - kViews[k].eye, kViews[k].direction),
+                    fresh.stations[k].panelDistance, 0.01f)
+            << kViews[k].picture;
+    }
     EXPECT_EQ(fresh.stations[0].clueViews[0].point, kViews[7].eye);
     EXPECT_EQ(fresh.stations[2].clueViews[0].point, kViews[8].eye);
     for (size_t c = 0; c < 3; ++c) EXPECT_EQ(fresh.stations[6].clueViews[c].point, kViews[9 + c].eye);

@@ -455,16 +455,20 @@ TEST_F(PuzzleStations, ALevelMissingMarkedOrDoorMeshesIsNamedOnceAndStationsStil
 // wrong sign for a second (the station stays as it was), the right one with
 // the right sign as the view closes.  Enter outside a code view shows none.
 TEST_F(PuzzleStations, EnterInACodeViewAnswersWithASign) {
+    // Outside a code view Enter checks nothing; with digits typed it says
+    // where a code goes, with none it says nothing.
     struct Case {
         std::string typed;
         bool inView;
         CodeSign sign;
+        const char* line;
     } cases[] = {
-        {"1234", true, CodeSign::Wrong},
-        {"72", true, CodeSign::Wrong},  // short
-        {"", true, CodeSign::Wrong},
-        {kStationCodes[0], true, CodeSign::Right},
-        {kStationCodes[0], false, CodeSign::None},
+        {"1234", true, CodeSign::Wrong, ""},
+        {"72", true, CodeSign::Wrong, ""},  // short
+        {"", true, CodeSign::Wrong, ""},
+        {kStationCodes[0], true, CodeSign::Right, ""},
+        {kStationCodes[0], false, CodeSign::None, kOpenPanelFirstText},
+        {"", false, CodeSign::None, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed + (c.inView ? " in the view" : " outside"));
@@ -479,8 +483,13 @@ TEST_F(PuzzleStations, EnterInACodeViewAnswersWithASign) {
         if (c.sign != CodeSign::None) {
             EXPECT_DOUBLE_EQ(gameState.codeSignUntil, 42.5 + kCodeSignSeconds);
         }
+        EXPECT_EQ(gameState.hintMessage, c.line);
+        if (*c.line) {
+            EXPECT_DOUBLE_EQ(gameState.hintUntil, 42.5 + kOpenPanelFirstSeconds);
+        }
         EXPECT_EQ(puzzles.stations[0].solved, c.sign == CodeSign::Right);
         EXPECT_EQ(puzzles.codeViewActive, c.sign == CodeSign::Wrong);
+        EXPECT_EQ(gameState.statusMessage, "");
     }
 }
 

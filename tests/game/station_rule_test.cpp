@@ -158,3 +158,38 @@ TEST_F(StationRule, LaterAndSolvedPanelsShowWhyNothingHappens) {
     camera.forward = -s6.codeViewDirection;
     EXPECT_EQ(stationSign(puzzles, camera.position, camera.forward).kind, StationSignKind::None);
 }
+
+// Near the current station's panel and facing it, where E would not act, the
+// sign asks to step back and aim; E still does nothing there.  From the room
+// behind the panel's wall, turned away, or too far, nothing is said.
+TEST_F(StationRule, FacingTheCurrentPanelOffAimAsksToStepBack) {
+    struct Case {
+        const char* what;
+        float along, across, pitch;  // eye: units along the view from the viewpoint and beside it; pitch degrees
+        float turn;                  // degrees turned from the view, across the floor
+        StationSignKind kind;
+    } cases[] = {
+        {"within reach, aimed", -3, 0, 41, 0, StationSignKind::Keys},
+        {"against the panel, looking at it", 5.5f, 0, 0, 0, StationSignKind::Aim},
+        {"past the point E wants, looking up at the panel", 3, 1, 20, 10, StationSignKind::Aim},
+        {"within reach, looking at the floor", -3, 0, -60, 0, StationSignKind::Aim},
+        {"turned 55 degrees", -3, 0, 0, 55, StationSignKind::Aim},
+        {"turned 65 degrees", -3, 0, 0, 65, StationSignKind::None},
+        {"behind the panel's wall", 7.5f, 0, 0, 0, StationSignKind::None},
+        {"beyond reach", -9, 5, 0, 0, StationSignKind::None},
+    };
+    const PuzzleStation& s1 = puzzles.stations[1];
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetGameRecords();
+        puzzles.stations[0].solved = true;
+        const glm::vec3 axis = s1.codeViewDirection, side(-axis.z, 0, axis.x);
+        camera.position = s1.codeViewPoint + axis * c.along + side * c.across;
+        camera.position.y = 12.0f;
+        const float yaw = std::atan2(axis.z, axis.x) + glm::radians(c.turn), pitch = glm::radians(c.pitch);
+        camera.forward = {std::cos(yaw) * std::cos(pitch), std::sin(pitch), std::sin(yaw) * std::cos(pitch)};
+        EXPECT_EQ(stationSign(puzzles, camera.position, camera.forward).kind, c.kind);
+        handlePuzzleKey(GLFW_KEY_E);
+        EXPECT_EQ(puzzles.codeViewActive, c.kind == StationSignKind::Keys);
+    }
+}

@@ -102,7 +102,10 @@ Image panel0() {
     img.fillRect(6, 6, 506, 56, rgb(52, 62, 76));  // title bar
     eye(img, 70, 31, 36, kSymbol, kSlate);
     img.text(130, 13, "C", 5, 5, kSymbol);
-    arrowLeft(img, 30, 230, 120, 14, kSymbol);     // the peephole is to the left
+    // An arrow to a brass eye-piece: the one to look through is that way.
+    img.fillCircle(70, 125, 40, rgb(205, 165, 70));
+    img.fillCircle(70, 125, 20, rgb(20, 20, 24));
+    arrowLeft(img, 128, 330, 125, 14, kSymbol);
     answerBoxes(img, 4, 220, 90, 20);
     return img;
 }

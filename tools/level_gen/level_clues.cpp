@@ -15,21 +15,22 @@ std::vector<LampClue> lamps() {
     struct Place {
         double x0, x1, y0, y1, z0, z1;
     };
-    // Boxes 1.2 wide and high standing 0.4 out of the wall, above the reach
-    // of the walking capsule (its top rises to 21.1 with a step), so that
-    // none of them stops the player.
+    // Squares 1.6 wide standing 0.2 out of the walls, most of them just above
+    // the eye of a player walking in (it is at 12), where they are seen
+    // without looking for them; the two high ones are seen on looking up.
+    constexpr double low0 = 13.0, low1 = 14.6, high0 = 18.8, high1 = 20.4;
     const Place places[] = {
-        {5.9, 7.1, 22.6, 23.8, -15, -14.6},   // north wall, high
-        {0, 0.4, 21.3, 22.5, -0.6, 0.6},      // west wall, south of the doorway
-        {2.4, 3.6, 21.3, 22.5, -15, -14.6},   // north wall
-        {12.6, 13, 21.3, 22.5, 3.4, 4.6},     // east wall, south end
-        {10.4, 11.6, 21.3, 22.5, 6.6, 7},     // south wall
-        {0, 0.4, 21.3, 22.5, -13.6, -12.4},   // west wall, north of the doorway
-        {9.4, 10.6, 21.3, 22.5, -15, -14.6},  // north wall
-        {12.6, 13, 21.3, 22.5, -12.6, -11.4}, // east wall, north end
-        {0.9, 2.1, 21.3, 22.5, 6.6, 7},       // south wall, west end
-        {0, 0.4, 21.3, 22.5, 3.4, 4.6},       // west wall, south end
-        {12.6, 13, 22.6, 23.8, -0.6, 0.6},    // east wall, high
+        {5.7, 7.3, high0, high1, -15, -14.8},  // north wall, high
+        {0, 0.2, low0, low1, -0.8, 0.8},       // west wall, south of the doorway
+        {2.2, 3.8, low0, low1, -15, -14.8},    // north wall
+        {12.8, 13, low0, low1, 3.2, 4.8},      // east wall, south end
+        {10.2, 11.8, 15.0, 16.6, 6.8, 7},      // south wall, above the sign beside the door
+        {0, 0.2, low0, low1, -13.8, -12.2},    // west wall, north of the doorway
+        {9.2, 10.8, low0, low1, -15, -14.8},   // north wall
+        {12.8, 13, low0, low1, -12.8, -11.2},  // east wall, north end
+        {0.7, 2.3, low0, low1, 6.8, 7},        // south wall, west end
+        {0, 0.2, low0, low1, 3.2, 4.8},        // west wall, south end
+        {12.8, 13, high0, high1, -0.8, 0.8},   // east wall, high
     };
     static_assert(kStationCodes[1][1] == '\0' && kStationCodes[1][0] >= '1' && kStationCodes[1][0] <= '7',
                   "room C has places for one to seven yellow lamps among the others");

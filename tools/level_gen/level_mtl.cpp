@@ -31,6 +31,7 @@ std::vector<Material> materials() {
         {"wall_plaster", white, all("0.1"), all("0.3"), 12, "1", "wall_plaster", "", "wall_plaster_n", ""},
         {"wall_brick", white, all("0.1"), all("0.3"), 10, "1", "wall_brick", "", "wall_brick_n", "wall_brick_h"},
         {"wall_panels", white, all("0.6"), all("0.3"), 64, "1", "wall_panels", "wall_panels_spec", "", ""},
+        {"booth_panels", white, all("0.6"), all("0.3"), 64, "1", "booth_panels", "wall_panels_spec", "", ""},
         {"grass", white, all("0"), all("0.25"), 4, "1", "grass", "", "", ""},
         {"hedge", white, all("0"), all("0.2"), 4, "1", "hedge", "", "", ""},
         {"stone_trim", "0.55 0.53 0.5", all("0.2"), "0.15 0.15 0.14", 16, "1", "", "", "", ""},

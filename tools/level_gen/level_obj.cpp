@@ -253,7 +253,7 @@ std::string levelObjText() {
     box(w, "Wall_Vault_N", "wall_plaster", {-5, -1, 3.9, 24, 4, 5});
     box(w, "Wall_Vault_S", "wall_plaster", {-5, -1, 3.9, 24, 12, 13});
 
-    // Room C (x 0..13, z -15..7): station 1 and its five lamps.
+    // Room C (x 0..13, z -15..7): station 1 and its lamps.
     box(w, "Floor_RoomC", "floor_tiles", {-1, 14, 2.9, 3.9, -16, 7});
     box(w, "Ceiling_RoomC", "ceiling", {-1, 14, 24, 25, -16, 7});
     box(w, "Wall_RoomC_W_north", "wall_plaster", {-1, 0, 3.9, 24, -16, -11});
@@ -303,16 +303,16 @@ std::string levelObjText() {
     box(w, "Wall_NorthHall_W", "wall_panels", {70, 71, 3.9, 24, -59, -10});
     box(w, "Wall_NorthHall_N", "wall_panels", {70, 122, 3.9, 24, -59, -58});
     box(w, "Wall_NorthHall_E", "wall_panels", {121, 122, 3.9, 24, -59, -10});
-    box(w, "Wall_BoothA_S", "wall_panels", {71, 82, 3.9, 24, -20.2, -19.2});
-    box(w, "Wall_BoothA_E", "wall_panels", {81, 82, 3.9, 24, -30.5, -20.2});
-    box(w, "Wall_BoothA_N", "wall_panels", {71, 81, 3.9, 24, -30.5, -29.5});
-    box(w, "Wall_BoothB_W", "wall_panels", {76.1, 77.1, 3.9, 24, -58, -46});
-    box(w, "Wall_BoothB_S", "wall_panels", {76.1, 87, 3.9, 24, -46, -45});
-    box(w, "Wall_BoothB_E", "wall_panels", {86, 87, 3.9, 24, -58, -46});
-    box(w, "Wall_BoothC_W", "wall_panels", {100, 101, 3.9, 24, -45.5, -38.1});
-    box(w, "Wall_BoothC_E", "wall_panels", {111.69, 112.69, 3.9, 24, -45.5, -38.1});
-    box(w, "Wall_BoothC_N", "wall_panels", {101, 111.69, 3.9, 24, -45.5, -44.5});
-    box(w, "Wall_BoothC_S", "wall_panels", {101, 111.69, 3.9, 24, -39.1, -38.1});
+    box(w, "Wall_BoothA_S", "booth_panels", {71, 82, 3.9, 24, -20.2, -19.2});
+    box(w, "Wall_BoothA_E", "booth_panels", {81, 82, 3.9, 24, -30.5, -20.2});
+    box(w, "Wall_BoothA_N", "booth_panels", {71, 81, 3.9, 24, -30.5, -29.5});
+    box(w, "Wall_BoothB_W", "booth_panels", {76.1, 77.1, 3.9, 24, -58, -46});
+    box(w, "Wall_BoothB_S", "booth_panels", {76.1, 87, 3.9, 24, -46, -45});
+    box(w, "Wall_BoothB_E", "booth_panels", {86, 87, 3.9, 24, -58, -46});
+    box(w, "Wall_BoothC_W", "booth_panels", {100, 101, 3.9, 24, -45.5, -38.1});
+    box(w, "Wall_BoothC_E", "booth_panels", {111.69, 112.69, 3.9, 24, -45.5, -38.1});
+    box(w, "Wall_BoothC_N", "booth_panels", {101, 111.69, 3.9, 24, -45.5, -44.5});
+    box(w, "Wall_BoothC_S", "booth_panels", {101, 111.69, 3.9, 24, -39.1, -38.1});
 
     // The courtyard outside the windows: never entered, no ceiling, the
     // fireworks' stage.
@@ -375,9 +375,11 @@ std::string levelObjText() {
     // Eye-pieces on the outside of the sealed rooms: looking at one opens
     // the clue view behind it.
     peephole(w, "Peephole_Vault", {-6.6, -6, 14.68, 16.08, 9.98, 11.38}, 0);
-    peephole(w, "Peephole_A", {74.27, 75.67, 18, 19.4, -19.2, -18.6}, 1);
-    peephole(w, "Peephole_B", {75.5, 76.1, 15, 16.4, -53.45, -52.05}, 2);
-    peephole(w, "Peephole_C", {112.69, 113.29, 15.03, 16.43, -42.5, -41.1}, 3);
+    // The booths' eye-pieces are larger than the vault's: they hang higher
+    // and are looked for from across the hall.
+    peephole(w, "Peephole_A", {73.87, 76.07, 17.6, 19.8, -19.2, -18.6}, 1);
+    peephole(w, "Peephole_B", {75.5, 76.1, 14.6, 16.8, -53.85, -51.65}, 2);
+    peephole(w, "Peephole_C", {112.69, 113.29, 14.63, 16.83, -42.9, -40.7}, 3);
 
     // Station 1's lamps in three colours, the station 2 legend, station 4's
     // dice: all as the clues derive them from the codes.

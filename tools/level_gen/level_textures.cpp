@@ -208,6 +208,22 @@ Image wallPanels() {
     return img;
 }
 
+// The sealed booths wear copper panels, so that they read as booths and
+// not as the hall's walls.
+Image boothPanels() {
+    Image img(512, 512);
+    for (int y = 0; y < 512; ++y)
+        for (int x = 0; x < 512; ++x) {
+            float h = panelHeight(x, y);
+            float shade = 0.85f + 0.2f * hashNoise(x / 256, y / 256, 74);
+            Rgb c = scaled(rgb(168, 104, 58), shade * grain(x, y, 512, 75));
+            if (h == 0.0f) c = rgb(52, 34, 22);
+            if (h == 1.0f) c = rgb(232, 196, 120);
+            img.set(x, y, c);
+        }
+    return img;
+}
+
 Image wallPanelsSpecular() {
     return greyMap(512, 512, [](int x, int y) {
         float h = panelHeight(x, y);
@@ -378,6 +394,7 @@ std::vector<std::pair<std::string, std::function<Image()>>> textureMakers() {
         {"wall_brick_h", [] { return greyMap(512, 512, brickHeight); }},
         {"wall_panels", wallPanels},
         {"wall_panels_spec", wallPanelsSpecular},
+        {"booth_panels", boothPanels},
         {"grass", grass},
         {"hedge", hedge},
         {"portcullis", portcullis},

@@ -334,6 +334,9 @@ const std::vector<WaySign>& waySigns() {
         {"STATION 7", "EYE 1", A::Up, F::PlusZ, -19.17, 75.0, 4, {}, 0},
         {"STATION 7", "EYE 2", A::Left, F::PlusZ, -44.97, 79.0, 4, {}, 1},
         {"STATION 7", "EYE 3", A::Right, F::PlusZ, -38.07, 106.0, 4, {}, 2},
+        // Under the second and third eye-pieces, on the booths' far sides.
+        {"STATION 7", "EYE 2", A::Up, F::MinusX, 76.07, -52.75, 4, {}, 1},
+        {"STATION 7", "EYE 3", A::Up, F::PlusX, 112.72, -41.8, 4, {}, 2},
     };
     return all;
 }
