@@ -254,7 +254,8 @@ for try in 1 2 3; do
   convert "$WORK/banner.png" -crop 1000x140+0+180 +repage -negate "$WORK/banner_line.png"
   text=$(tesseract "$WORK/banner_line.png" - 2>/dev/null | tr -s ' \n' ' ')
   echo "   read on the screen: $text"
-  echo "$text" | grep -q "YOU WON" && break
+  # The reader takes the Y for a V now and then, over the fireworks behind.
+  echo "$text" | grep -Eq "[YV]OU WON.*but you" && break
   [ "$try" -lt 3 ] || fail "no banner on the screen ($text)"
 done
 press h
