@@ -120,7 +120,9 @@ SignLayout layoutSign(const GameState& state, const StationSign& sign, const Ove
             addPart(layout, kPromptClueText, besideX, besideY - kSignLineStep * layout.count, kPromptColor);
         break;
     case StationSignKind::Aim:
-        addPart(layout, kAimSignText, besideX, besideY, kAimColor);
+    case StationSignKind::StepBack:
+        addPart(layout, sign.kind == StationSignKind::Aim ? kAimSignText : kStepBackSignText, besideX, besideY,
+                kAimColor);
         break;
     case StationSignKind::Locked:
     case StationSignKind::Done: {

@@ -118,8 +118,10 @@ constexpr float kSignIconWidth = 22.0f;
 // counted from 1.
 constexpr const char* kPromptCodeText = "E  open the panel";
 constexpr const char* kPromptClueText = "C  take the clue view";
-// Near the current panel, facing it, where E would not act yet.
-constexpr const char* kAimSignText = "E  step back and aim at the panel";
+// Near the current panel, facing it, where E would not act yet: aiming at
+// the panel would do, or first a step back.
+constexpr const char* kAimSignText = "E  aim the dot at the panel";
+constexpr const char* kStepBackSignText = "E  step back from the panel";
 constexpr const char* kCodeViewSignText = "0-9  type     Enter  confirm     Space  clear     E  leave";
 constexpr const char* kClueViewSignText = "C  come back";
 // At another station's panel: "station K of 7: solve the earlier ones

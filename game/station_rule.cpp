@@ -91,8 +91,12 @@ StationSign stationSign(const PuzzleState& state, glm::vec3 eye, glm::vec3 forwa
         sign.station = static_cast<int>(k);
         return sign;
     }
-    if (sign.keys.station >= 0 &&
-        facesPanel(state.stations[static_cast<size_t>(sign.keys.station)], eye, forward))
-        sign.kind = StationSignKind::Aim;
+    if (sign.keys.station < 0) return sign;
+    const PuzzleStation& current = state.stations[static_cast<size_t>(sign.keys.station)];
+    if (facesPanel(current, eye, forward)) {
+        const glm::vec3 panelMiddle = current.codeViewPoint + current.codeViewDirection * current.panelDistance;
+        const bool aimingWould = codeViewInReach(current, eye, glm::normalize(panelMiddle - eye));
+        sign.kind = aimingWould ? StationSignKind::Aim : StationSignKind::StepBack;
+    }
     return sign;
 }

@@ -47,7 +47,8 @@ enum class StationSignKind {
     CodeView,    // in a code view: how to type, confirm and leave
     ClueView,    // in a clue view: how to come back
     Locked,      // a later station's panel within reach: solve the earlier ones first
-    Aim,         // near the current station's panel and facing it, but E would not act: step back and aim
+    Aim,         // near the current station's panel and facing it, E not acting: aiming at the panel would do
+    StepBack,    // the same, but so near that aiming at the panel would not do: step back first
     Done,        // an already solved station's panel within reach
 };
 
@@ -68,5 +69,7 @@ bool facesPanel(const PuzzleStation& station, glm::vec3 eye, glm::vec3 forward);
 // The sign for this eye.  Keys and the views come first; when neither key
 // would do anything, a panel within reach by the same rule that is not the
 // current station's shows as locked (later) or done (solved), and the
-// current station's panel faced from nearby asks to step back and aim.
+// current station's panel faced from nearby asks to aim at it, or, where
+// even the panel's middle is not close enough to the point E wants, to step
+// back.
 StationSign stationSign(const PuzzleState& state, glm::vec3 eye, glm::vec3 forward);

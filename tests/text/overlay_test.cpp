@@ -442,6 +442,8 @@ TEST_F(Overlay, SignsBesideTheCrosshair) {
          {kClueViewSignText}, 500.0f - 10.0f * std::string(kClueViewSignText).size() * kSignScale / 2,
          kViewSignBaseline, prompt, 1},
         {"aim", signOf(StationSignKind::Aim, 1), {kAimSignText}, besideX, besideY, glm::vec3(0.85f, 0.85f, 0.8f), 3},
+        {"step back", signOf(StationSignKind::StepBack, 1), {kStepBackSignText}, besideX, besideY,
+         glm::vec3(0.85f, 0.85f, 0.8f), 3},
         {"locked", signOf(StationSignKind::Locked, 6), {"station 7 of 7: solve the earlier ones first"},
          besideX + kSignIconWidth, besideY, locked, 3 + 4},
         {"done", signOf(StationSignKind::Done, 0), {"station 1 of 7: solved"}, besideX + kSignIconWidth, besideY,
