@@ -230,11 +230,12 @@ void overlayLines(const GameState& state, const StationSign& sign, const Overlay
     setLine(lines, count, OverlayFont::Message, state.bannerMessage.c_str(), state.windowWidth / 90, messageY,
             bannerScale(state.windowWidth, bannerWidth), glm::vec3(0.9f, 0.9f, 0.9f));
     // Enter's answer where the typed digits were: a red cross, or a green
-    // OK as the view closes.
+    // OK as the view closes (under the banner when the last one brings it).
     if (state.codeSign != CodeSign::None && state.lastFrameTime < state.codeSignUntil) {
         const bool right = state.codeSign == CodeSign::Right;
+        const float signY = state.bannerMessage.empty() ? messageY : messageY - kCodeSignBelowBanner;
         setLine(lines, count, OverlayFont::Message, right ? kRightCodeSign : kWrongCodeSign, state.windowWidth * 0.5f,
-                messageY, kCodeSignScale, right ? kRightCodeColor : kWrongCodeColor);
+                signY, kCodeSignScale, right ? kRightCodeColor : kWrongCodeColor);
     }
     if (!state.hintMessage.empty() && state.lastFrameTime < state.hintUntil)
         setLine(lines, count, OverlayFont::Message, state.hintMessage.c_str(), kHintX, kHintBaseline, kHintScale,

@@ -69,6 +69,9 @@ void measuredRateText(const MeasuredRate& rate, char* text, size_t size);
 constexpr const char* kWrongCodeSign = "X";
 constexpr const char* kRightCodeSign = "OK";
 constexpr float kCodeSignScale = 2.0f;
+// With the end banner on that row (the last station's OK), the sign goes
+// this far lower, clear of the banner's letters.
+constexpr float kCodeSignBelowBanner = 110.0f;
 constexpr glm::vec3 kWrongCodeColor(0.95f, 0.12f, 0.1f);
 constexpr glm::vec3 kRightCodeColor(0.2f, 0.9f, 0.3f);
 
@@ -118,9 +121,9 @@ constexpr float kSignIconWidth = 22.0f;
 // counted from 1.
 constexpr const char* kPromptCodeText = "E  open the panel";
 constexpr const char* kPromptClueText = "C  take the clue view";
-// Near the current panel, facing it, where E would not act yet: aiming at
-// the panel would do, or first a step back.
-constexpr const char* kAimSignText = "E  aim the dot at the panel";
+// Looking near the current panel where E would not act yet: aiming at its
+// middle would do, or first a step back.
+constexpr const char* kAimSignText = "E  aim the dot at the panel's middle";
 constexpr const char* kStepBackSignText = "E  step back from the panel";
 constexpr const char* kCodeViewSignText = "0-9  type     Enter  confirm     Space  clear     E  leave";
 constexpr const char* kClueViewSignText = "C  come back";

@@ -25,7 +25,7 @@ constexpr std::array<std::array<const char*, 3>, 7> kStationHints = {{
       "Look at the brass eye-piece on the east wall and press C.",
       "Type the four digits seen in the vault, then Enter."}},
     {{"Go east through the passage into the room with the lamps.",
-      "Turn round in the room: lamps hang on every wall, one of them high.",
+      "Turn round in the room: lamps hang on every wall, two of them high.",
       "Count only the yellow lamps: their number is the code."}},
     {{"Go south into the long gallery; the panel is on its south wall.",
       "Look east at the crates with the eye and press C; find the chart.",

@@ -12,6 +12,11 @@ bool looksAt(glm::vec3 eye, glm::vec3 forward, glm::vec3 target) {
     return glm::dot(forward, toTarget / length) > kLookTolerance;
 }
 
+// The middle of the station's panel.
+glm::vec3 panelMiddle(const PuzzleStation& station) {
+    return station.codeViewPoint + station.codeViewDirection * station.panelDistance;
+}
+
 int currentStation(const PuzzleState& state) {
     for (size_t k = 0; k < state.stations.size(); ++k)
         if (!state.stations[k].solved) return static_cast<int>(k);
@@ -26,14 +31,14 @@ bool codeViewInReach(const PuzzleStation& station, glm::vec3 eye, glm::vec3 forw
     return looksAt(eye, forward, station.codeViewPoint + station.codeViewDirection);
 }
 
-bool facesPanel(const PuzzleStation& station, glm::vec3 eye, glm::vec3 forward) {
-    const glm::vec2 axis(station.codeViewDirection.x, station.codeViewDirection.z);
+bool looksAtPanel(const PuzzleStation& station, glm::vec3 eye, glm::vec3 forward) {
     const glm::vec2 offset(eye.x - station.codeViewPoint.x, eye.z - station.codeViewPoint.z);
-    const glm::vec2 facing(forward.x, forward.z);
-    if (!(glm::length(offset) < kCodeViewRange) || !(glm::length(axis) > 0.0f) || !(glm::length(facing) > 0.0f))
-        return false;
-    const glm::vec2 along = glm::normalize(axis);
-    return glm::dot(offset, along) <= station.panelDistance && glm::dot(glm::normalize(facing), along) > 0.5f;
+    const glm::vec2 axis(station.codeViewDirection.x, station.codeViewDirection.z);
+    if (!(glm::length(offset) < kCodeViewRange) || !(glm::length(axis) > 0.0f)) return false;
+    if (glm::dot(offset, glm::normalize(axis)) > station.panelDistance) return false;
+    const glm::vec3 toMiddle = panelMiddle(station) - eye;
+    const float length = glm::length(toMiddle);
+    return length > 0.0f && glm::dot(forward, toMiddle / length) > kPanelGlance;
 }
 
 bool clueViewInSight(const PuzzleStation& station, glm::vec3 eye, glm::vec3 forward) {
@@ -93,9 +98,8 @@ StationSign stationSign(const PuzzleState& state, glm::vec3 eye, glm::vec3 forwa
     }
     if (sign.keys.station < 0) return sign;
     const PuzzleStation& current = state.stations[static_cast<size_t>(sign.keys.station)];
-    if (facesPanel(current, eye, forward)) {
-        const glm::vec3 panelMiddle = current.codeViewPoint + current.codeViewDirection * current.panelDistance;
-        const bool aimingWould = codeViewInReach(current, eye, glm::normalize(panelMiddle - eye));
+    if (looksAtPanel(current, eye, forward)) {
+        const bool aimingWould = codeViewInReach(current, eye, glm::normalize(panelMiddle(current) - eye));
         sign.kind = aimingWould ? StationSignKind::Aim : StationSignKind::StepBack;
     }
     return sign;

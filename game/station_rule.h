@@ -47,8 +47,8 @@ enum class StationSignKind {
     CodeView,    // in a code view: how to type, confirm and leave
     ClueView,    // in a clue view: how to come back
     Locked,      // a later station's panel within reach: solve the earlier ones first
-    Aim,         // near the current station's panel and facing it, E not acting: aiming at the panel would do
-    StepBack,    // the same, but so near that aiming at the panel would not do: step back first
+    Aim,         // looking near the current station's panel, E not acting: aiming at its middle would do
+    StepBack,    // the same, but from so near that its middle would not do: step back first
     Done,        // an already solved station's panel within reach
 };
 
@@ -58,18 +58,18 @@ struct StationSign {
     int station = -1;  // the station the sign is about: the current one, or the locked / solved panel's
 };
 
-// Whether an eye near the current station's panel, facing it, is worth
-// telling how E would act: horizontally within reach of the code viewpoint,
-// no farther along the view than the panel itself (so never from the room
-// behind its wall), and turned within 60 degrees of the view across the
-// floor.  Looking too high or low, or standing so close that the
-// point E wants lies behind the eye, are what it catches.
-bool facesPanel(const PuzzleStation& station, glm::vec3 eye, glm::vec3 forward);
+// Whether an eye near the current station's panel looks at it: horizontally
+// within reach of the code viewpoint, no farther along the view than the
+// panel itself (so never from the room behind its wall), and looking within
+// about 26 degrees of the panel's middle.  Looking there while E does not
+// act is when the player wants to know why.
+bool looksAtPanel(const PuzzleStation& station, glm::vec3 eye, glm::vec3 forward);
+// The cosine of that angle.
+constexpr float kPanelGlance = 0.9f;
 
 // The sign for this eye.  Keys and the views come first; when neither key
 // would do anything, a panel within reach by the same rule that is not the
-// current station's shows as locked (later) or done (solved), and the
-// current station's panel faced from nearby asks to aim at it, or, where
-// even the panel's middle is not close enough to the point E wants, to step
-// back.
+// current station's shows as locked (later) or done (solved), and looking
+// at the current station's panel asks to aim at its middle, or, where even
+// its middle is not close enough to the point E wants, to step back.
 StationSign stationSign(const PuzzleState& state, glm::vec3 eye, glm::vec3 forward);

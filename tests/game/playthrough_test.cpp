@@ -262,7 +262,7 @@ TEST_F(Playthrough, FromTheStartThroughEveryStationToTheBanner) {
     walkRoute({{-10, -8}, {2, -8}, {2, -3}});
     expectBlocked({6, 4}, {6, 12}, 6.0f, 6.1f, "door of room C");
     walkRoute({{2, -3}});
-    shootView(-50.0f, 12.0f, "clue1_lamps");
+    shootView(-50.0f, 3.0f, "clue1_lamps");
     solveHere(1, -17.24f, 29.96f, "code1");
     expectDisplaced(MeshList::Marked, 1, away);
 

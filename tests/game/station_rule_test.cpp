@@ -159,44 +159,42 @@ TEST_F(StationRule, LaterAndSolvedPanelsShowWhyNothingHappens) {
     EXPECT_EQ(stationSign(puzzles, camera.position, camera.forward).kind, StationSignKind::None);
 }
 
-// Near the current station's panel and facing it, where E would not act, the
-// sign asks to aim at the panel (and aiming at its middle then opens it), or,
-// too near for that, to step back; E still does nothing there.  From the
-// room behind the panel's wall, turned away, or too far, nothing is said.
-TEST_F(StationRule, FacingTheCurrentPanelOffAimSaysHowToAim) {
-    struct Case {
-        const char* what;
-        float along, across, pitch;  // eye: units along the view from the viewpoint and beside it; pitch degrees
-        float turn;                  // degrees turned from the view, across the floor
-        StationSignKind kind;
-    } cases[] = {
-        {"within reach, aimed at the point", -6, 0, 26.57f, 0, StationSignKind::Keys},
-        {"within reach, looking at the floor", -6, 0, -60, 0, StationSignKind::Aim},
-        {"within reach, beside the view, looking level", -6, 3, 0, 0, StationSignKind::Aim},
-        {"turned 55 degrees", -6, 0, 0, 55, StationSignKind::Aim},
-        {"turned 65 degrees", -6, 0, 0, 65, StationSignKind::None},
-        {"three steps before the point, looking level", -3, 0, 0, 0, StationSignKind::StepBack},
-        {"against the panel, looking at it", 5.5f, 0, 0, 0, StationSignKind::StepBack},
-        {"past the point, looking up at the panel", 3, 1, 20, 10, StationSignKind::StepBack},
-        {"behind the panel's wall", 7.5f, 0, 0, 0, StationSignKind::None},
-        {"beyond reach", -9, 5, 0, 0, StationSignKind::None},
-    };
+// Looking near the current station's panel where E would not act, the sign
+// asks to aim at the panel's middle (and aiming there then opens it), or,
+// too near for that, to step back; E still does nothing there.  Looking
+// elsewhere, from the room behind the panel's wall, or from too far,
+// nothing is said.
+TEST_F(StationRule, LookingAtTheCurrentPanelOffAimSaysHowToAim) {
     const PuzzleStation& s1 = puzzles.stations[1];
     const glm::vec3 axis = s1.codeViewDirection, side(-axis.z, 0, axis.x);
-    const glm::vec3 panelMiddle = s1.codeViewPoint + axis * s1.panelDistance;
+    const glm::vec3 middle = s1.codeViewPoint + axis * s1.panelDistance, target = s1.codeViewPoint + axis;
+    struct Case {
+        const char* what;
+        float along, across;  // eye: units along the view from the viewpoint and beside it, at walking height
+        glm::vec3 lookAt;     // the point looked at
+        StationSignKind kind;
+    } cases[] = {
+        {"within reach, aimed at the point E wants", -6, 0, target, StationSignKind::Keys},
+        {"within reach, the dot low on the panel", -6, 0, middle - glm::vec3(0, 2, 0), StationSignKind::Aim},
+        {"three steps before the point, at the panel's middle", -3, 0, middle, StationSignKind::StepBack},
+        {"close beside the panel, looking at it aslant", 1, 4, middle, StationSignKind::StepBack},
+        {"against the panel, looking at it", 5.5f, 0, middle, StationSignKind::StepBack},
+        {"within reach, looking at a lamp along the wall", -6, 0, middle - side * 9.0f, StationSignKind::None},
+        {"behind the panel's wall", 7.5f, 0, middle, StationSignKind::None},
+        {"beyond reach", -9, 5, middle, StationSignKind::None},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         resetGameRecords();
         puzzles.stations[0].solved = true;
         camera.position = s1.codeViewPoint + axis * c.along + side * c.across;
         camera.position.y = 12.0f;
-        const float yaw = std::atan2(axis.z, axis.x) + glm::radians(c.turn), pitch = glm::radians(c.pitch);
-        camera.forward = {std::cos(yaw) * std::cos(pitch), std::sin(pitch), std::sin(yaw) * std::cos(pitch)};
+        camera.forward = glm::normalize(c.lookAt - camera.position);
         EXPECT_EQ(stationSign(puzzles, camera.position, camera.forward).kind, c.kind);
         handlePuzzleKey(GLFW_KEY_E);
         EXPECT_EQ(puzzles.codeViewActive, c.kind == StationSignKind::Keys);
         if (c.kind == StationSignKind::Aim) {  // as the sign says: the dot on the panel's middle
-            camera.forward = glm::normalize(panelMiddle - camera.position);
+            camera.forward = glm::normalize(middle - camera.position);
             EXPECT_EQ(stationSign(puzzles, camera.position, camera.forward).kind, StationSignKind::Keys);
         }
     }

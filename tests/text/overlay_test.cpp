@@ -379,6 +379,18 @@ TEST_F(Overlay, CodeSignAndHintShowUntilTheirTimeRunsOut) {
         EXPECT_EQ(overlayLines(gameState).size(), 2u);
         EXPECT_EQ(litIn(scene.draw(), kCrosshairRows[1], 800).count, 0);
     }
+    // The last station's OK comes with the banner on its row: it goes
+    // under the banner instead of across it.
+    gameState.codeSign = CodeSign::Right;
+    gameState.lastFrameTime = 10.2;
+    gameState.bannerMessage = kBannerText;
+    std::vector<OverlayLine> withBanner = overlayLines(gameState);
+    ASSERT_EQ(withBanner.size(), 3u);
+    EXPECT_EQ(withBanner[1].text, kBannerText);
+    EXPECT_EQ(withBanner[2].text, kRightCodeSign);
+    EXPECT_FLOAT_EQ(withBanner[2].y, y - kCodeSignBelowBanner);
+    EXPECT_LT(withBanner[2].y + 36.0f * kCodeSignScale, withBanner[1].y - 12.0f * withBanner[1].scale);
+    gameState.bannerMessage.clear();
 
     gameState.codeSign = CodeSign::None;
     gameState.hintMessage = "Hint 2/3: Look at the clock.";
