@@ -14,7 +14,8 @@ add_library(nubo_level_gen_lib STATIC
   ${NUBO_LEVEL_GEN_DIR}/level_mtl.cpp
   ${NUBO_LEVEL_GEN_DIR}/level_obj.cpp
   ${NUBO_LEVEL_GEN_DIR}/level_textures.cpp
-  ${NUBO_LEVEL_GEN_DIR}/level_ways.cpp)
+  ${NUBO_LEVEL_GEN_DIR}/level_ways.cpp
+  ${NUBO_LEVEL_GEN_DIR}/obj_text.cpp)
 target_include_directories(nubo_level_gen_lib PUBLIC ${CMAKE_SOURCE_DIR})
 # No fused multiply-add: the pictures must come out byte for byte the same
 # whatever the target machine flags.

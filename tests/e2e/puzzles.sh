@@ -25,6 +25,11 @@ STATION2_HINTS=(
 )
 TYPED_REGION=400x110+480+190  # where the typed digits and Enter's sign show (from x 500, baseline 267)
 MIDDLE=1000x560+0+120         # the view without the hint line along the bottom
+# The same, above and below the row of the sign beside the crosshair: the
+# prompt that shows before a clue view is gone after it (the next clue is
+# elsewhere), and on a bright wall its plate alone weighs 0.04.
+ABOVE_SIGN=1000x260+0+120
+BELOW_SIGN=1000x255+0+425
 HINT_REGION=1000x40+0+715     # the hint line: baseline 60 from the bottom
 
 keep_shots() {
@@ -113,7 +118,8 @@ clue() {
   expect_regions_differ "$WORK/${name}_before.png" "$WORK/$name.png" "$MIDDLE" 0.05 "C did not open the $name view"
   press c; settle
   screenshot "$WORK/${name}_back.png"
-  expect_regions_alike "$WORK/${name}_before.png" "$WORK/${name}_back.png" "$MIDDLE" 0.03 "C did not leave the $name view"
+  expect_regions_alike "$WORK/${name}_before.png" "$WORK/${name}_back.png" "$ABOVE_SIGN" 0.03 "C did not leave the $name view"
+  expect_regions_alike "$WORK/${name}_before.png" "$WORK/${name}_back.png" "$BELOW_SIGN" 0.03 "C did not leave the $name view"
 }
 
 # Station k from here: its code view seen from the eye, a wrong code, then

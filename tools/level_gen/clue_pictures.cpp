@@ -10,22 +10,25 @@
 #include "game/level_codes.h"
 #include "tools/level_gen/level_clues.h"
 
+const Rgb kSlate = rgb(34, 40, 48);
+const Rgb kSymbol = rgb(235, 240, 245);
+const Rgb kBoxColour = rgb(120, 200, 255);
+
+Image slateBoard(int width, int height) {
+    Image img(width, height, kSlate);
+    img.frameRect(0, 0, width, height, 6, rgb(70, 80, 94));
+    return img;
+}
+
 namespace {
 
 constexpr float kPi = 3.14159265f;
 
-const Rgb kSlate = rgb(34, 40, 48);
-const Rgb kSymbol = rgb(235, 240, 245);
-const Rgb kBoxColour = rgb(120, 200, 255);
 const Rgb kClueInk = rgb(255, 238, 150);
 const Rgb kClueGround = rgb(12, 12, 14);
 const Rgb kSignInk = rgb(150, 215, 255);
 
-Image panelBase() {
-    Image img(512, 384, kSlate);
-    img.frameRect(0, 0, 512, 384, 6, rgb(70, 80, 94));
-    return img;
-}
+Image panelBase() { return slateBoard(512, 384); }
 
 void answerBoxes(Image& img, int count, int top, int boxWidth, int gap) {
     int total = count * boxWidth + (count - 1) * gap;

@@ -4,6 +4,12 @@
 
 #include "tools/level_gen/image.h"
 
+// The panels' and signs' colours: a slate ground, light symbols, the
+// answer boxes' blue.
+extern const Rgb kSlate, kSymbol, kBoxColour;
+// A slate board of w x h with its frame, the ground of panels and signs.
+Image slateBoard(int width, int height);
+
 // The eye that tells the player "press C here".
 void eye(Image& img, float cx, float cy, float size, Rgb white, Rgb pupil);
 // count dots in a row centred on (cx, cy).

@@ -13,22 +13,17 @@
 // it walks, and a lintel lower than 21.1 would stop it under the doorway.
 #include <array>
 #include <cmath>
-#include <cstdio>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "tools/level_gen/level_clues.h"
 #include "tools/level_gen/level_gen.h"
+#include "tools/level_gen/obj_text.h"
 
 namespace {
 
-struct V3 {
-    double x, y, z;
-};
-struct V2 {
-    double u, v;
-};
+using V3 = ObjPoint;
+using V2 = ObjUv;
 
 struct Box {
     double x0, x1, y0, y1, z0, z1;
@@ -46,34 +41,13 @@ struct UvRect {
     double u0, v0, u1, v1;
 };
 
-// Numbers with at most four decimals, no trailing zeros, never "-0".
-std::string num(double value) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.4f", value);
-    std::string s = buffer;
-    while (!s.empty() && s.back() == '0') s.pop_back();
-    if (!s.empty() && s.back() == '.') s.pop_back();
-    if (s == "-0") s = "0";
-    return s;
-}
-
 class ObjWriter {
 public:
-    ObjWriter() { out << "mtllib namesandtextures.mtl\n"; }
+    ObjWriter() { out.line("mtllib namesandtextures.mtl"); }
 
-    void object(const std::string& name, const std::string& material) {
-        out << "o " << name << "\n" << "usemtl " << material << "\n";
-    }
-
+    void object(const std::string& name, const std::string& material) { out.object(name, material); }
     void face(const std::array<V3, 4>& corners, const std::array<V2, 4>& uvs, V3 normal) {
-        for (const V3& c : corners) out << "v " << num(c.x) << " " << num(c.y) << " " << num(c.z) << "\n";
-        for (const V2& t : uvs) out << "vt " << num(t.u) << " " << num(t.v) << "\n";
-        out << "vn " << num(normal.x) << " " << num(normal.y) << " " << num(normal.z) << "\n";
-        out << "f";
-        for (int i = 0; i < 4; ++i) out << " " << nextVertex + i << "/" << nextVertex + i << "/" << nextNormal;
-        out << "\n";
-        nextVertex += 4;
-        nextNormal += 1;
+        out.face(corners, uvs, normal);
     }
 
     // Six faces, +z, -z, +x, -x, +y, -y, each counter-clockwise seen from
@@ -113,7 +87,7 @@ public:
         face(c, {{{0, 0}, {1, 0}, {1, 1}, {0, 1}}}, V3{n.x / len, n.y / len, n.z / len});
     }
 
-    std::string text() const { return out.str(); }
+    std::string text() const { return out.text(); }
 
 private:
     // u to the viewer's right, v up; top faces u = x, v = -z.
@@ -128,9 +102,7 @@ private:
         }
     }
 
-    std::ostringstream out;
-    int nextVertex = 1;
-    int nextNormal = 1;
+    ObjText out;
 };
 
 void box(ObjWriter& w, const std::string& name, const std::string& material, const Box& b,

@@ -194,35 +194,27 @@ float panelHeight(int x, int y) {
     return 0.5f;
 }
 
-Image wallPanels() {
+// Riveted panels in three colours: the face (shaded panel by panel and
+// grained), the seams, the rivets.
+Image rivetedPanels(Rgb face, Rgb seam, Rgb rivet, int shadeSeed, int grainSeed) {
     Image img(512, 512);
     for (int y = 0; y < 512; ++y)
         for (int x = 0; x < 512; ++x) {
             float h = panelHeight(x, y);
-            float shade = 0.85f + 0.2f * hashNoise(x / 256, y / 256, 71);
-            Rgb c = scaled(rgb(112, 128, 146), shade * grain(x, y, 512, 72));
-            if (h == 0.0f) c = rgb(38, 44, 52);
-            if (h == 1.0f) c = rgb(190, 200, 212);
+            float shade = 0.85f + 0.2f * hashNoise(x / 256, y / 256, shadeSeed);
+            Rgb c = scaled(face, shade * grain(x, y, 512, grainSeed));
+            if (h == 0.0f) c = seam;
+            if (h == 1.0f) c = rivet;
             img.set(x, y, c);
         }
     return img;
 }
 
+Image wallPanels() { return rivetedPanels(rgb(112, 128, 146), rgb(38, 44, 52), rgb(190, 200, 212), 71, 72); }
+
 // The sealed booths wear copper panels, so that they read as booths and
 // not as the hall's walls.
-Image boothPanels() {
-    Image img(512, 512);
-    for (int y = 0; y < 512; ++y)
-        for (int x = 0; x < 512; ++x) {
-            float h = panelHeight(x, y);
-            float shade = 0.85f + 0.2f * hashNoise(x / 256, y / 256, 74);
-            Rgb c = scaled(rgb(168, 104, 58), shade * grain(x, y, 512, 75));
-            if (h == 0.0f) c = rgb(52, 34, 22);
-            if (h == 1.0f) c = rgb(232, 196, 120);
-            img.set(x, y, c);
-        }
-    return img;
-}
+Image boothPanels() { return rivetedPanels(rgb(168, 104, 58), rgb(52, 34, 22), rgb(232, 196, 120), 74, 75); }
 
 Image wallPanelsSpecular() {
     return greyMap(512, 512, [](int x, int y) {
@@ -364,13 +356,8 @@ Image die(Rgb face) {
 
 // ---- Signs ------------------------------------------------------------------
 
-const Rgb kSlate = rgb(34, 40, 48);
-const Rgb kSymbol = rgb(235, 240, 245);
-const Rgb kBoxColour = rgb(120, 200, 255);
-
 Image signHelp() {
-    Image img(512, 256, kSlate);
-    img.frameRect(0, 0, 512, 256, 6, rgb(70, 80, 94));
+    Image img = slateBoard(512, 256);
     img.text(36, 46, "E = PANEL", 6, 6, kSymbol);
     img.text(36, 160, "C = EYE", 6, 6, kSymbol);
     img.fillRect(400, 36, 476, 98, rgb(70, 80, 94));  // a small panel with boxes

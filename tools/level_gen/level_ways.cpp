@@ -13,60 +13,12 @@
 #include <sstream>
 
 #include "tools/level_gen/image.h"
+#include "tools/level_gen/obj_text.h"
 
 namespace {
 
-struct P3 {
-    double x, y, z;
-};
-struct Uv {
-    double u, v;
-};
-
-// Numbers with at most four decimals, no trailing zeros, never "-0" (as the
-// level's own objects are written).
-std::string num(double value) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.4f", value);
-    std::string s = buffer;
-    while (!s.empty() && s.back() == '0') s.pop_back();
-    if (!s.empty() && s.back() == '.') s.pop_back();
-    if (s == "-0") s = "0";
-    return s;
-}
-
-// Continues the level's OBJ text: its vertex and normal numbers go on from
-// the counts already written.
-class QuadWriter {
-public:
-    QuadWriter(int vertices, int normals) : nextVertex(vertices + 1), nextNormal(normals + 1) {}
-
-    void object(const std::string& name, const std::string& material) {
-        out << "o " << name << "\n" << "usemtl " << material << "\n";
-    }
-
-    // Corners bottom-left, bottom-right, top-right, top-left as the reader
-    // in front sees them.
-    void quad(const std::array<P3, 4>& c, const std::array<Uv, 4>& uv, P3 normal) {
-        for (const P3& p : c) out << "v " << num(p.x) << " " << num(p.y) << " " << num(p.z) << "\n";
-        for (const Uv& t : uv) out << "vt " << num(t.u) << " " << num(t.v) << "\n";
-        out << "vn " << num(normal.x) << " " << num(normal.y) << " " << num(normal.z) << "\n";
-        out << "f";
-        for (int i = 0; i < 4; ++i) out << " " << nextVertex + i << "/" << nextVertex + i << "/" << nextNormal;
-        out << "\n";
-        nextVertex += 4;
-        nextNormal += 1;
-        ++quads;
-    }
-
-    int quadCount() const { return quads; }
-    std::string text() const { return out.str(); }
-
-private:
-    std::ostringstream out;
-    int nextVertex, nextNormal;
-    int quads = 0;
-};
+using P3 = ObjPoint;
+using Uv = ObjUv;
 
 struct WallBox {
     double x0 = 1e9, x1 = -1e9, y0 = 1e9, y1 = -1e9, z0 = 1e9, z1 = -1e9;
@@ -144,7 +96,7 @@ constexpr double kBandInset = 0.25;
 
 // The band of one wing: a strip on every wall face that looks into one of
 // its rooms, in pieces of at most 2 units.
-void band(QuadWriter& w, const Wing& wing, const std::vector<WallBox>& walls) {
+void band(ObjText& w, const Wing& wing, const std::vector<WallBox>& walls) {
     w.object(wing.object, wing.material);
     const std::array<Uv, 4> uv = {{{0, 0}, {1, 0}, {1, 1}, {0, 1}}};
     for (const std::vector<double>& room : wing.rooms) {
@@ -179,7 +131,7 @@ void band(QuadWriter& w, const Wing& wing, const std::vector<WallBox>& walls) {
                 const int pieces = static_cast<int>((f.to - f.from) / 2.0 - 1e-9) + 1;
                 for (int i = 0; i < pieces; ++i) {
                     double a = f.from + (f.to - f.from) * i / pieces, c = f.from + (f.to - f.from) * (i + 1) / pieces;
-                    w.quad(wallQuad(f.facing, plane, a, c, kBandBottom, top), uv, n);
+                    w.face(wallQuad(f.facing, plane, a, c, kBandBottom, top), uv, n);
                 }
             }
         }
@@ -190,7 +142,7 @@ constexpr int kAtlasColumns = 4, kAtlasRows = 8;
 constexpr int kCellWidth = 256, kCellHeight = 128;
 
 // Every sign as four quads (two by two) of its atlas cell.
-void signs(QuadWriter& w) {
+void signs(ObjText& w) {
     w.object("Signs_Ways", "sign_ways");
     const std::vector<WaySign>& all = waySigns();
     for (size_t n = 0; n < all.size(); ++n) {
@@ -213,7 +165,7 @@ void signs(QuadWriter& w) {
                 const double va = v0 + (v1 - v0) * j / 2, vb = va + (v1 - v0) / 2;
                 // wallQuad takes the stretch in increasing coordinate.
                 std::array<P3, 4> c = wallQuad(s.facing, s.plane, std::min(left, right), std::max(left, right), y0, y1);
-                w.quad(c, {{{ua, va}, {ub, va}, {ub, vb}, {ua, vb}}}, normalOf(s.facing));
+                w.face(c, {{{ua, va}, {ub, va}, {ub, vb}, {ua, vb}}}, normalOf(s.facing));
             }
     }
 }
@@ -355,7 +307,7 @@ const std::vector<Wing>& wings() {
 
 std::string wayObjText(const std::string& levelText) {
     const LevelWalls level = readWalls(levelText);
-    QuadWriter w(level.vertices, level.normals);
+    ObjText w(level.vertices, level.normals);
     for (const Wing& wing : wings()) band(w, wing, level.walls);
     signs(w);
     return w.text();
@@ -365,7 +317,7 @@ std::string wayMtlText() {
     std::ostringstream out;
     for (const Wing& wing : wings()) {
         out << "newmtl " << wing.material << "\n" << "Ka 0 0 0\n";
-        out << "Kd " << num(wing.r) << " " << num(wing.g) << " " << num(wing.b) << "\n";
+        out << "Kd " << objNumber(wing.r) << " " << objNumber(wing.g) << " " << objNumber(wing.b) << "\n";
         out << "Ks 0.1 0.1 0.1\nKe 0.45 0.45 0.45\nNs 8\nd 1\n\n";
     }
     // Self-lit like the pictures, so the signs read in every room.
