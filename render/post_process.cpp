@@ -50,7 +50,7 @@ void drawBrightnessOverlay(const PostProcess& post, const Shader& brightnessShad
     glBindVertexArray(0);
 }
 
-void rotateEffect() {
+const char* rotateEffect() {
     GameState& s = gameState;
     const char* message;
     if (s.effectNormal) {
@@ -76,4 +76,5 @@ void rotateEffect() {
         message = "Changed back to normal ";
     }
     std::cout << message << std::endl;
+    return message;
 }
