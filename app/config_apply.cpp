@@ -1,5 +1,6 @@
 // F4: the settings file read and applied to the game and its window.  The
 // reading itself (config_file.cpp) needs neither.
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 
@@ -76,6 +77,10 @@ std::vector<std::string> applyConfigFile(GLFWwindow* window) {
 }
 
 bool configAppliesAtStart(const std::string& path) {
+    // Only a regular file is looked into: a pipe or a device would block or
+    // never end, and start-up must not wait on either.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) return false;
     ConfigSettings settings;
     readConfigFile(path, settings);
     return settings.hasApplyAtStart && settings.applyAtStart;

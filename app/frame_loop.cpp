@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -284,6 +285,8 @@ int runGame(int argc, char** argv) {
         applyConfigFile(window);
         if (options.qualityChosen && gameState.quality != options.quality) setQuality(options.quality);
     }
+    const char* notices = std::getenv("NUBO_NOTICES");
+    if (notices != nullptr && std::string(notices) == "0") gameState.notices = false;
     if (isSoftwareRenderer(renderer))
         showNotice(gameState, kSoftwareRendererHint, glfwGetTime(), kStartHintSeconds);
 

@@ -82,6 +82,10 @@ struct GameState {
     // bottom of the window while lastFrameTime is before noticeUntil.
     std::string noticeMessage;
     double noticeUntil = 0;
+    // Notices shown at all; NUBO_NOTICES=0 at start-up turns them off (the
+    // end-to-end driver does, so that pictures it compares seconds apart
+    // are not marked by one).
+    bool notices = true;
 
     Model* level = nullptr;        // the imported level; set after the import
 

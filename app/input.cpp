@@ -25,7 +25,8 @@ void framebufferSizeCallback(GLFWwindow*, int width, int height) {
     glViewport(0, 0, width, height);
     gameState.windowWidth = static_cast<float>(width);
     gameState.windowHeight = static_cast<float>(height);
-    gameState.pausedFrameDue = gameState.paused;
+    // A still game (paused, or under the options screen) draws its frame anew at the new size.
+    if (gameStopped(gameState)) gameState.pausedFrameDue = true;
     std::cout << "framebuffer size " << width << "*" << height << "\n";
 }
 
@@ -175,7 +176,7 @@ void mouseButtonCallback(GLFWwindow* window, int button, int action, int) {
 }
 
 void refreshCallback(GLFWwindow*) {
-    if (gameState.paused) gameState.pausedFrameDue = true;
+    if (gameStopped(gameState)) gameState.pausedFrameDue = true;
 }
 
 void installInputCallbacks(GLFWwindow* window) {

@@ -7,6 +7,7 @@ source "$(dirname "$0")/lib/driver.bash" "$@"
 
 FIREWORKS_REGION=150x300+0+80   # the three fireworks at the left edge of the start view
 VIEW_REGION=700x500+250+50      # the middle of the start view, clear of the fireworks and the notices
+DIM_REGION=200x500+790+50       # right of the options screen's text and plates
 NOTICE_COLOUR="#F2F2F2"         # the notices' text
 
 # The player's settings file, with a comment, another key and Windows line ends.
@@ -49,17 +50,17 @@ read_notice() {   # <picture> <region>
   tesseract "$1.ocr.png" - --psm 7 2>/dev/null | tr -s ' ' | head -n 1
 }
 
-start_game
+NUBO_NOTICES=1 start_game
 settle
 sleep 3   # the start-up hint and settle's notice are gone; the first shells burst
 screenshot "$WORK/before.png"
-before_level=$(mean_level "$WORK/before.png" "$VIEW_REGION")
+before_level=$(mean_level "$WORK/before.png" "$DIM_REGION")
 
 echo "-- O opens the options screen: the picture dims and stands still"
 press o
 wait_for_still open
-open_level=$(mean_level "$WORK/open_b.png" "$VIEW_REGION")
-echo "   mean level of the view: $before_level before, $open_level with the screen open"
+open_level=$(mean_level "$WORK/open_b.png" "$DIM_REGION")
+echo "   mean level right of the lines: $before_level before, $open_level with the screen open"
 awk -v a="$before_level" -v b="$open_level" 'BEGIN { exit !(b < a * 0.8) }' || fail "the picture behind is not dimmed"
 
 echo "-- Down to the volume, Left twice: config.txt holds volume = 70, the rest as it was"
