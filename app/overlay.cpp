@@ -171,8 +171,10 @@ float noticeWidth(const OverlayTextWidth& width, const std::string& text) {
     return width ? width(OverlayFont::Message, text.c_str()) * kNoticeScale : 0.0f;
 }
 
+// Under the options screen its own status line says what went wrong; the
+// notice keeps the rest of its time for after.
 bool noticeShows(const GameState& state) {
-    return !state.noticeMessage.empty() && state.lastFrameTime < state.noticeUntil;
+    return !state.options.open && !state.noticeMessage.empty() && state.lastFrameTime < state.noticeUntil;
 }
 
 float centredX(const GameState& state, const OverlayTextWidth& width, OverlayFont font, const char* text,

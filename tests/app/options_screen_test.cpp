@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "app/config_file.h"
+#include "app/frame_steps.h"
 #include "app/game_state.h"
 #include "app/input.h"
 #include "app/options_screen.h"
@@ -64,6 +65,7 @@ TEST_F(OptionsScreen, KeysGoToTheScreenAndChangesAreWritten) {
     press(GLFW_KEY_O);
     ASSERT_TRUE(gameState.options.open);
     EXPECT_TRUE(gameStopped(gameState));
+    EXPECT_TRUE(frameContextOf(gameState).paused);  // a still frame: no physics, no walk, fireworks held
     EXPECT_EQ(glfwGetInputMode(gl.window, GLFW_CURSOR), GLFW_CURSOR_NORMAL);  // free for clicks
 
     // Nothing behind the screen hears its keys: no digit reaches a
