@@ -204,3 +204,37 @@ TEST_F(OptionsScreen, TimeStandsStillWhileOpen) {
     EXPECT_EQ(gameState.lastFrameTime, 14.0);
     EXPECT_EQ(gameState.noticeUntil, 16.0);
 }
+
+// The wheel chooses lines; a click on a line chooses it and steps it, the
+// left button forward and the others back; a click between lines does
+// nothing.  Cursor positions are the window's (origin top-left), the
+// screen's layout the framebuffer's.
+TEST_F(OptionsScreen, WheelAndClicks) {
+    press(GLFW_KEY_O);
+    scrollCallback(gl.window, 0, -1);
+    scrollCallback(gl.window, 0, -1);
+    EXPECT_EQ(gameState.options.chosen, 2);
+    scrollCallback(gl.window, 0, 1);
+    EXPECT_EQ(gameState.options.chosen, 1);
+    EXPECT_EQ(gameState.fieldOfView, 55.0f);  // no zoom behind the screen
+
+    int windowWidth = 0, windowHeight = 0;
+    glfwGetWindowSize(gl.window, &windowWidth, &windowHeight);
+    const OptionsLayout layout = optionsLayout(gameState.windowWidth, gameState.windowHeight);
+    const auto windowY = [&](float framebufferY) {
+        return (gameState.windowHeight - framebufferY) * windowHeight / gameState.windowHeight;
+    };
+    const double x = windowWidth / 2.0;
+    const float soundMiddle = layout.firstBaseline - layout.rowStep * static_cast<int>(OptionLine::Sound) + 10.0f;
+    optionsClick(gl.window, GLFW_MOUSE_BUTTON_LEFT, x, windowY(soundMiddle));
+    EXPECT_EQ(gameState.options.chosen, static_cast<int>(OptionLine::Sound));
+    EXPECT_TRUE(gameState.muted);
+    EXPECT_EQ(readFile(configFilePath), "sound_on = 0\n");
+    const float volumeMiddle = layout.firstBaseline - layout.rowStep * static_cast<int>(OptionLine::Volume) + 10.0f;
+    optionsClick(gl.window, GLFW_MOUSE_BUTTON_RIGHT, x, windowY(volumeMiddle));
+    EXPECT_EQ(gameState.volume, 75);
+    optionsClick(gl.window, GLFW_MOUSE_BUTTON_LEFT, x, windowY(layout.titleBaseline + 20.0f));
+    EXPECT_EQ(gameState.volume, 75);
+    EXPECT_EQ(gameState.options.chosen, static_cast<int>(OptionLine::Volume));
+    EXPECT_EQ(readFile(configFilePath), "sound_on = 0\nvolume = 75\n");
+}

@@ -96,6 +96,7 @@ wait_for_geometry 1280x1024+0+0
 wait_for_line "framebuffer size 1280*1024"
 settle
 sleep 2.5   # settle's notice is gone
+expect_no_line "^Quality:" "the game applied config.txt at start without apply_at_start"
 press F9
 wait_for_line "Quality: auto"
 text=""
@@ -108,6 +109,24 @@ for try in 1 2 3 4 5 6; do
 done
 case "$text" in *Quality*auto*) ;; *) fail "F9's line is not in the window (read: $text)" ;; esac
 
+echo "-- quality fast and \"apply at start\" on: the next start applies the file"
+press o
+press Right            # the first line, quality: auto -> fast
+wait_for_line "Quality: fast"
+press Up; press Right  # round to the last line, "apply at start"
+for _ in $(seq 100); do
+  grep -q "apply_at_start = 1" "$WORK/config.txt" && break
+  sleep 0.1
+done
+grep -q "apply_at_start = 1" "$WORK/config.txt" || fail "apply_at_start = 1 was not written"
+grep -q "quality = fast" "$WORK/config.txt" || fail "quality = fast was not written"
+written=$(od -c < "$WORK/config.txt")
+press o
+press Escape
+expect_exit 0
+NUBO_NOTICES=1 start_game
+wait_for_line "Quality: fast" 60
+[ "$(od -c < "$WORK/config.txt")" = "$written" ] || fail "starting the game changed config.txt"
 press Escape
 expect_exit 0
 echo "PASS"
