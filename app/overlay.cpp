@@ -45,7 +45,7 @@ const char* const kControlLines[10] = {
 };
 
 const char* const kSoundHelpLine = "M - Sound on/off ";
-const char* const kOptionsHelpLine = "O - Options ";
+const char* const kOptionsHelpLine = "O - OPTIONS ";
 
 namespace {
 

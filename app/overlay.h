@@ -82,7 +82,8 @@ constexpr glm::vec3 kHintColor(1.0f, 0.85f, 0.35f);
 // The help screen's line for the sound, drawn after the eleven, on the row
 // of the last one, to its right.
 extern const char* const kSoundHelpLine;
-// The options screen's line, likewise, on the row of "F11 - Fullscreen ".
+// The options screen's line, likewise, on the row of "F11 - Fullscreen "
+// (in capitals: no descender reaches down to the last row).
 extern const char* const kOptionsHelpLine;
 
 // The notice (what F4, F5, F6/F7, F9 and M did; the start-up hint), in the

@@ -214,7 +214,7 @@ TEST_F(Overlay, HelpScreenLinesAndPlaces) {
     EXPECT_EQ(lines[21].y, lines[10].y);
     // The options screen's, on the row above, likewise.
     EXPECT_EQ(lines[22].font, OverlayFont::Help);
-    EXPECT_EQ(lines[22].text, "O - Options ");
+    EXPECT_EQ(lines[22].text, "O - OPTIONS ");
     EXPECT_FLOAT_EQ(lines[22].x, 166.66667f + 450.0f);
     EXPECT_EQ(lines[22].y, lines[9].y);
 
