@@ -130,7 +130,10 @@ void handleKey(GLFWwindow* window, int key, int action, bool escapeHeld) {
         printBrightness();
         break;
     case GLFW_KEY_F1: gameState.showHelp = !gameState.showHelp; break;
-    case GLFW_KEY_F5: showNotice(gameState, rotateEffect(), gameState.lastFrameTime); break;
+    case GLFW_KEY_F5:
+        rotateEffect();
+        showNotice(gameState, effectMessage(), gameState.lastFrameTime);
+        break;
     case GLFW_KEY_F4: showConfigLines(applyConfigFile(window)); break;
     case GLFW_KEY_F8: gameState.frustumCulling = !gameState.frustumCulling; break;
     case GLFW_KEY_B:

@@ -50,7 +50,16 @@ void drawBrightnessOverlay(const PostProcess& post, const Shader& brightnessShad
     glBindVertexArray(0);
 }
 
-const char* rotateEffect() {
+namespace {
+
+// The effect state the rotation entered last, and its message.
+const char* lastEffectMessage = "";
+
+}  // namespace
+
+const char* effectMessage() { return lastEffectMessage; }
+
+void rotateEffect() {
     GameState& s = gameState;
     const char* message;
     if (s.effectNormal) {
@@ -76,5 +85,5 @@ const char* rotateEffect() {
         message = "Changed back to normal ";
     }
     std::cout << message << std::endl;
-    return message;
+    lastEffectMessage = message;
 }

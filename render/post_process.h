@@ -20,5 +20,7 @@ void uploadEffectSwitches(const Shader& lightingShader, const LightingSetup& swi
 // Blends the brightness quad over the frame.
 void drawBrightnessOverlay(const PostProcess& post, const Shader& brightnessShader);
 // Advances plain -> toon -> silhouette -> Sobel -> blur -> plain and prints
-// the message of the state entered, which it returns.
-const char* rotateEffect();
+// the message of the state entered.
+void rotateEffect();
+// The message the last rotation printed ("" before the first).
+const char* effectMessage();

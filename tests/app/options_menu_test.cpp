@@ -144,8 +144,10 @@ TEST(OptionsMenu, WindowSizesThatFitTheScreen) {
     for (size_t i = 0; i < sizes.size(); ++i) {
         EXPECT_LE(sizes[i].width, 1280);
         EXPECT_LE(sizes[i].height, 1024);
-        if (i > 0) EXPECT_TRUE(sizes[i - 1].width < sizes[i].width ||
-                               (sizes[i - 1].width == sizes[i].width && sizes[i - 1].height < sizes[i].height));
+        if (i > 0) {
+            EXPECT_TRUE(sizes[i - 1].width < sizes[i].width ||
+                        (sizes[i - 1].width == sizes[i].width && sizes[i - 1].height < sizes[i].height));
+        }
     }
     EXPECT_EQ(windowSizesFitting(800, 600).size(), 2u);   // 640 x 480, 800 x 600
     EXPECT_TRUE(windowSizesFitting(600, 400).empty());
