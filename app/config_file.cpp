@@ -167,6 +167,21 @@ void readViewKeys(const std::string& line, ConfigSettings& settings) {
                    settings.hasFieldOfView, settings.notes);
 }
 
+// The keys the options screen writes that only it and F4 know: the sound,
+// the brightness, full screen and applying the file at start-up.
+void readOptionKeys(const std::string& line, ConfigSettings& settings) {
+    const auto flag = [&line, &settings](const char* key, bool& value, bool& has) {
+        int read = value ? 1 : 0;
+        readBoundedKey(line, key, 0, 1, "0 or 1", read, has, settings.notes);
+        value = read == 1;
+    };
+    flag("sound_on", settings.soundOn, settings.hasSoundOn);
+    readBoundedKey(line, "brightness", 0, kMaxBrightnessSetting, "from 0 to 20 (hundredths)", settings.brightness,
+                   settings.hasBrightness, settings.notes);
+    flag("fullscreen", settings.fullscreen, settings.hasFullscreen);
+    flag("apply_at_start", settings.applyAtStart, settings.hasApplyAtStart);
+}
+
 }  // namespace
 
 void readConfigLines(std::istream& in, ConfigSettings& settings) {
@@ -200,11 +215,13 @@ void readConfigLines(std::istream& in, ConfigSettings& settings) {
         readQualityKeys(line, settings);
         if (line.find("volume") != std::string::npos) readVolumeLine(line, settings);
         readViewKeys(line, settings);
+        readOptionKeys(line, settings);
     }
     noteOneSideOnly(settings);
     if (settings.width == 0 && settings.height == 0 && !settings.hasFps && !settings.hasQuality &&
         !settings.hasVisibilityPass && !settings.hasVolume && !settings.hasMouseSensitivity &&
-        !settings.hasInvertMouse && !settings.hasFieldOfView && settings.notes.empty())
+        !settings.hasInvertMouse && !settings.hasFieldOfView && !settings.hasSoundOn && !settings.hasBrightness &&
+        !settings.hasFullscreen && !settings.hasApplyAtStart && settings.notes.empty())
         settings.notes.push_back(
             "CONFIG FILE: no window_width, window_height or fps line, nothing changed");
 }

@@ -30,10 +30,22 @@ struct ConfigSettings {
     std::vector<std::string> notes;  // console lines about lines that were ignored or adjusted
     bool hasVolume = false;          // some line set a usable volume
     int volume = 0;                  // sound, 0 to 100
+    // The keys the options screen writes besides those above.
+    bool hasSoundOn = false;         // "sound_on = 0" mutes, "1" unmutes (as M)
+    bool soundOn = true;
+    bool hasBrightness = false;      // "brightness = 0" to "20": hundredths, F6 and F7's steps
+    int brightness = 0;
+    bool hasFullscreen = false;      // "fullscreen = 1": F4 puts the window in full screen
+    bool fullscreen = false;
+    bool hasApplyAtStart = false;    // "apply_at_start = 1": the file is applied at start-up too
+    bool applyAtStart = false;
 };
 
 // Largest window side the settings file may ask for, in pixels.
 constexpr int kMaxConfigWindowSide = 8192;
+
+// The brightness key's largest value, in hundredths (0.2, F6's limit).
+constexpr int kMaxBrightnessSetting = 20;
 
 // The limits of the mouse and view keys, both included.
 constexpr int kMinMouseSensitivity = 10;   // percent of the normal turn per pixel
@@ -49,7 +61,8 @@ bool configLineValue(const std::string& line, int& value);
 // Reads every line of the stream; each line is tested for "window_height",
 // "window_width" and "fps" in that order, then for "quality" (a word after
 // "= "), "visibility_pass" (0 or 1) and "volume" (0 to 100), then for
-// "mouse_sensitivity", "invert_mouse" and "field_of_view" (whole numbers
+// "mouse_sensitivity", "invert_mouse" and "field_of_view", then for
+// "sound_on", "brightness", "fullscreen" and "apply_at_start" (whole numbers
 // within their limits: anything else is one note and the line is ignored).
 // Notes name every line ignored or adjusted, a size that is not positive, a
 // size for one side only and a stream that sets nothing.  Throws what the
@@ -72,10 +85,17 @@ void applyViewSettings(const ConfigSettings& settings);
 int windowRefreshRate(int refreshRate);
 
 // Reads "config.txt" from the working folder, sets the frame-rate limit, the
-// picture quality, the volume, the mouse and the field of view (which ends
-// any zoom), and puts the window in windowed mode at (200, 200) with the size
-// read, at most the primary monitor's.
-void applyConfigFile(GLFWwindow* window);
+// picture quality, the volume, the sound, the brightness, the mouse and the
+// field of view (which ends any zoom), and puts the window in windowed mode
+// at (200, 200) with the size read, at most the primary monitor's (or in
+// full screen with "fullscreen = 1").  Returns the console lines it printed,
+// in order.
+std::vector<std::string> applyConfigFile(GLFWwindow* window);
+
+// Whether the file at `path` holds "apply_at_start = 1": then the game
+// applies it once at start-up, as F4 would.  Prints nothing; a missing or
+// unreadable file is false.
+bool configAppliesAtStart(const std::string& path);
 
 // Where F4 reads the settings file: "config.txt" in the working folder, or
 // in the folder the game was started in when --data moved it elsewhere.

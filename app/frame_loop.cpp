@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -88,7 +89,7 @@ void runFrameLoop(GLFWwindow* window, GameResources& game, LoopDriver driver) {
     Quality qualityBefore = gameState.quality;
     PauseClock pause;
     while (!glfwWindowShouldClose(window)) {
-        if (gameState.paused) {
+        if (gameStopped(gameState)) {
             pausedPass(window, game, driver);
         } else {
             prepareFrame(game);
@@ -112,7 +113,7 @@ void runFrameLoop(GLFWwindow* window, GameResources& game, LoopDriver driver) {
             driver.pollEvents();
         }
         // The clock is read only when the pause began or ended in this pass's events.
-        if (gameState.paused != pause.paused &&
+        if (gameStopped(gameState) != pause.paused &&
             followPause(pause, gameState, driver.now()) == PauseChange::Ended)
             game.frameRate.restart();  // the interval across the pause is no frame's
         if (gameState.quality != qualityBefore) {
@@ -266,8 +267,7 @@ int runGame(int argc, char** argv) {
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     gameState.visibilityPass = isSoftwareRenderer(renderer);
     if (gameState.visibilityPass)
-        std::cout << "Software renderer (" << renderer << "): F9 or --quality auto gives a faster picture"
-                  << std::endl;
+        std::cout << "Software renderer (" << renderer << "): " << kSoftwareRendererHint << std::endl;
     if (options.qualityChosen) setQuality(options.quality);
 
     glViewport(0, 0, static_cast<int>(gameState.windowWidth), static_cast<int>(gameState.windowHeight));
@@ -278,6 +278,17 @@ int runGame(int argc, char** argv) {
     GameResources game;
     buildGameResources(game);
     startGameSound();
+    // Only a file that asks for it with "apply_at_start = 1" (the options
+    // screen's last line) is applied at start-up, as F4 would; the command
+    // line's quality still has the last word.
+    if (configAppliesAtStart(configFilePath)) {
+        applyConfigFile(window);
+        if (options.qualityChosen && gameState.quality != options.quality) setQuality(options.quality);
+    }
+    const char* notices = std::getenv("NUBO_NOTICES");
+    if (notices != nullptr && std::string(notices) == "0") gameState.notices = false;
+    if (isSoftwareRenderer(renderer))
+        showNotice(gameState, kSoftwareRendererHint, glfwGetTime(), kStartHintSeconds);
 
     runFrameLoop(window, game, LoopDriver{glfwGetTime, glfwPollEvents, sleepFor, glfwWaitEventsTimeout});
 

@@ -31,7 +31,7 @@ FrameContext frameContextOf(const GameState& state) {
     frame.windowWidth = static_cast<int>(state.windowWidth);
     frame.windowHeight = static_cast<int>(state.windowHeight);
     frame.parts.regions = state.visibilityPass;
-    frame.paused = state.paused;
+    frame.paused = gameStopped(state);
     return frame;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/frame_rate_meter.h"
+#include "app/options_menu.h"
 #include "render/quality.h"
 
 struct GLFWwindow;
@@ -43,6 +44,10 @@ struct GameState {
     // (the pause began, the window was uncovered or resized, a key changed
     // something).  The frame loop clears it when it draws.
     bool pausedFrameDue = false;
+    // The options screen (O): while it is open time stands still as in the
+    // pause, and its keys go to it.  app/options_screen.h opens, closes and
+    // changes it.
+    OptionsMenu options;
 
     bool showFrameTime = true;     // F2
     bool showHelp = false;         // F1
@@ -72,6 +77,16 @@ struct GameState {
     std::string hintMessage;
     double hintUntil = 0;
 
+    // A line of what a key did (F4, F5, F6/F7, F9, M, a setting that could
+    // not be written; at start-up the software renderer's hint), shown at the
+    // bottom of the window while lastFrameTime is before noticeUntil.
+    std::string noticeMessage;
+    double noticeUntil = 0;
+    // Notices shown at all; NUBO_NOTICES=0 at start-up turns them off (the
+    // end-to-end driver does, so that pictures it compares seconds apart
+    // are not marked by one).
+    bool notices = true;
+
     Model* level = nullptr;        // the imported level; set after the import
 
     Quality quality = Quality::Full;  // F9, "quality" in config.txt, --quality
@@ -80,6 +95,17 @@ struct GameState {
     // renderer without a GPU; a GPU would wait for the read-back each frame.
     bool visibilityPass = true;
 };
+
+// Time stands still: the window lost the focus, or the options screen is open.
+inline bool gameStopped(const GameState& state) { return state.paused || state.options.open; }
+
+// How long a key's notice shows, seconds; the start-up hint shows longer.
+constexpr double kNoticeSeconds = 2.0;
+constexpr double kStartHintSeconds = 5.0;
+
+// Shows `text` as the notice from `now` (the clock of lastFrameTime) for
+// `seconds`.
+void showNotice(GameState& state, const std::string& text, double now, double seconds = kNoticeSeconds);
 
 // The one instance.  Written by the frame loop, the input callbacks, the
 // settings file and the puzzles; read by everything that draws.

@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include <GLFW/glfw3.h>
 #include <epoxy/gl.h>
 
 #include "app/config_file.h"
 #include "app/game_state.h"
+#include "app/options_screen.h"
 #include "app/pause.h"
 #include "app/quality_setting.h"
 #include "game/puzzle_stations.h"
@@ -21,16 +25,22 @@ void framebufferSizeCallback(GLFWwindow*, int width, int height) {
     glViewport(0, 0, width, height);
     gameState.windowWidth = static_cast<float>(width);
     gameState.windowHeight = static_cast<float>(height);
-    gameState.pausedFrameDue = gameState.paused;
+    // A still game (paused, or under the options screen) draws its frame anew at the new size.
+    if (gameStopped(gameState)) gameState.pausedFrameDue = true;
     std::cout << "framebuffer size " << width << "*" << height << "\n";
 }
 
 void cursorPosCallback(GLFWwindow*, double x, double y) {
-    // The free cursor of a paused game turns nothing.
-    if (!gameState.paused) camera.applyMouseLook(x, y);
+    // The free cursor of a paused game, or over the options screen, turns nothing.
+    if (!gameStopped(gameState)) camera.applyMouseLook(x, y);
 }
 
-void scrollCallback(GLFWwindow*, double, double yOffset) { camera.applyScroll(yOffset); }
+void scrollCallback(GLFWwindow*, double, double yOffset) {
+    if (gameState.options.open)
+        optionsScroll(yOffset);
+    else
+        camera.applyScroll(yOffset);
+}
 
 namespace {
 
@@ -44,9 +54,37 @@ void followWindow(GLFWwindow* window) {
     gameState.fullscreen = glfwGetWindowMonitor(window) != nullptr;
 }
 
-void toggleFullscreen(GLFWwindow* window) {
+// A line a key prints on the console, shown in the window too.
+void report(const std::string& line) {
+    std::cout << line << std::endl;
+    showNotice(gameState, line, gameState.lastFrameTime);
+}
+
+void toggleMute() {
+    gameState.muted = !gameState.muted;
+    report(gameState.muted ? "Sound muted" : "Sound on");
+}
+
+void printBrightness() {
+    std::ostringstream line;
+    line << "Brightness: " << gameState.brightness;
+    report(line.str());
+}
+
+// F4's console lines in the window: the first, and how many more the console has.
+void showConfigLines(const std::vector<std::string>& lines) {
+    if (lines.empty()) return;
+    std::string text = lines.front();
+    if (lines.size() > 1) text += " (and " + std::to_string(lines.size() - 1) + " more on the console)";
+    showNotice(gameState, text, gameState.lastFrameTime);
+}
+
+}  // namespace
+
+void setFullscreen(GLFWwindow* window, bool fullscreen) {
+    if (fullscreen == gameState.fullscreen && (glfwGetWindowMonitor(window) != nullptr) == fullscreen) return;
     const int refresh = windowRefreshRate(gameState.refreshRate);
-    if (gameState.fullscreen) {
+    if (!fullscreen) {
         glfwSetWindowMonitor(window, nullptr, 150, 200, static_cast<int>(gameState.windowWidth),
                              static_cast<int>(gameState.windowHeight), refresh);
         followWindow(window);
@@ -62,18 +100,16 @@ void toggleFullscreen(GLFWwindow* window) {
     followWindow(window);
 }
 
-void toggleMute() {
-    gameState.muted = !gameState.muted;
-    std::cout << (gameState.muted ? "Sound muted" : "Sound on") << std::endl;
-}
-
-void printBrightness() { std::cout << "Brightness: " << gameState.brightness << std::endl; }
-
-}  // namespace
-
 void handleKey(GLFWwindow* window, int key, int action, bool escapeHeld) {
+    if (gameState.options.open) {
+        if (escapeHeld)
+            glfwSetWindowShouldClose(window, GLFW_TRUE);
+        else
+            handleOptionsKey(window, key, action);
+        return;
+    }
     if (key == GLFW_KEY_F11 && action == GLFW_PRESS) {
-        toggleFullscreen(window);
+        setFullscreen(window, !gameState.fullscreen);
         return;
     }
     if (escapeHeld) {
@@ -94,14 +130,21 @@ void handleKey(GLFWwindow* window, int key, int action, bool escapeHeld) {
         printBrightness();
         break;
     case GLFW_KEY_F1: gameState.showHelp = !gameState.showHelp; break;
-    case GLFW_KEY_F5: rotateEffect(); break;
-    case GLFW_KEY_F4: applyConfigFile(window); break;
+    case GLFW_KEY_F5:
+        rotateEffect();
+        showNotice(gameState, effectMessage(), gameState.lastFrameTime);
+        break;
+    case GLFW_KEY_F4: showConfigLines(applyConfigFile(window)); break;
     case GLFW_KEY_F8: gameState.frustumCulling = !gameState.frustumCulling; break;
     case GLFW_KEY_B:
         if (gameState.level) gameState.level->useBsp = !gameState.level->useBsp;
         break;
     case GLFW_KEY_Q: gameState.noClip = !gameState.noClip; break;
-    case GLFW_KEY_F9: setQuality(nextQuality(gameState.quality)); break;
+    case GLFW_KEY_F9:
+        setQuality(nextQuality(gameState.quality));
+        showNotice(gameState, qualityMessage(gameState.quality), gameState.lastFrameTime);
+        break;
+    case GLFW_KEY_O: openOptions(window); break;
     case GLFW_KEY_H: showHint(); break;
     default:
         // M mutes and unmutes; like every key no hotkey takes, it goes on to the stations.
@@ -114,7 +157,7 @@ void handleKey(GLFWwindow* window, int key, int action, bool escapeHeld) {
 void keyCallback(GLFWwindow* window, int key, int, int action, int) {
     handleKey(window, key, action, glfwGetKey(window, GLFW_KEY_ESCAPE) == GLFW_PRESS);
     // What the key changed shows in the paused game's still frame.
-    if (gameState.paused) gameState.pausedFrameDue = true;
+    if (gameStopped(gameState)) gameState.pausedFrameDue = true;
 }
 
 void focusCallback(GLFWwindow* window, int focused) {
@@ -124,12 +167,19 @@ void focusCallback(GLFWwindow* window, int focused) {
         pauseGame(window);
 }
 
-void mouseButtonCallback(GLFWwindow* window, int, int action, int) {
-    if (action == GLFW_PRESS) resumeGame(window);
+void mouseButtonCallback(GLFWwindow* window, int button, int action, int) {
+    if (action != GLFW_PRESS) return;
+    if (gameState.paused) {
+        resumeGame(window);
+    } else if (gameState.options.open) {
+        double x = 0, y = 0;
+        glfwGetCursorPos(window, &x, &y);
+        optionsClick(window, button, x, y);
+    }
 }
 
 void refreshCallback(GLFWwindow*) {
-    if (gameState.paused) gameState.pausedFrameDue = true;
+    if (gameStopped(gameState)) gameState.pausedFrameDue = true;
 }
 
 void installInputCallbacks(GLFWwindow* window) {

@@ -18,11 +18,17 @@ void refreshCallback(GLFWwindow* window);
 
 // The key callback's work for one event, with the Escape key's state given:
 // Escape is judged by whether it is held, not by which key the event is for.
+// While the options screen is open every key but Escape goes to it.
 void handleKey(GLFWwindow* window, int key, int action, bool escapeHeld);
 
 // Receives every key press the hotkeys do not use (the puzzle input); set at
 // start-up.  Null drops those keys.
 extern void (*puzzleKeyHandler)(int key);
+
+// Puts the window in full screen on the primary monitor (as F11) or back in
+// windowed mode at (150, 200) with the game's window size; the full-screen
+// flag and the size follow what the window became.
+void setFullscreen(GLFWwindow* window, bool fullscreen);
 
 // Installs the callbacks and captures the cursor for mouse look.
 void installInputCallbacks(GLFWwindow* window);

@@ -45,6 +45,7 @@ const char* const kControlLines[10] = {
 };
 
 const char* const kSoundHelpLine = "M - Sound on/off ";
+const char* const kOptionsHelpLine = "O - OPTIONS ";
 
 namespace {
 
@@ -107,7 +108,7 @@ void addPart(SignLayout& layout, const char* text, float x, float y, glm::vec3 c
 
 SignLayout layoutSign(const GameState& state, const StationSign& sign, const OverlayTextWidth& width) {
     SignLayout layout;
-    if (state.paused || sign.kind == StationSignKind::None) return layout;
+    if (gameStopped(state) || sign.kind == StationSignKind::None) return layout;
     const float middleX = state.windowWidth * 0.5f, middleY = state.windowHeight * 0.5f;
     const float besideX = middleX + kSignOffsetX, besideY = middleY - kSignBaselineDrop;
     float right = besideX;
@@ -171,6 +172,49 @@ void setStroke(std::vector<OverlayShape>& shapes, size_t& count, glm::vec2 a, gl
     setShape(shapes, count, a - side, b - side, b + side, a + side, color);
 }
 
+// The notice's width at its scale, and where it starts: centred.
+float noticeWidth(const OverlayTextWidth& width, const std::string& text) {
+    return width ? width(OverlayFont::Message, text.c_str()) * kNoticeScale : 0.0f;
+}
+
+// Under the options screen its own status line says what went wrong; the
+// notice keeps the rest of its time for after.
+bool noticeShows(const GameState& state) {
+    return !state.options.open && !state.noticeMessage.empty() && state.lastFrameTime < state.noticeUntil;
+}
+
+float centredX(const GameState& state, const OverlayTextWidth& width, OverlayFont font, const char* text,
+               float scale) {
+    return state.windowWidth * 0.5f - (width ? width(font, text) * scale * 0.5f : 0.0f);
+}
+
+// The options screen's title, lines, footer and status.
+void setOptionsLines(const GameState& state, const OverlayTextWidth& width, std::vector<OverlayLine>& lines,
+                     size_t& count) {
+    const OptionsLayout layout = optionsLayout(state.windowWidth, state.windowHeight);
+    const OptionValues values = optionValuesOf(state);
+    setLine(lines, count, OverlayFont::Help, kOptionsTitle,
+            centredX(state, width, OverlayFont::Help, kOptionsTitle, layout.scale), layout.titleBaseline,
+            layout.scale, kOptionsColor);
+    for (int i = 0; i < kOptionLineCount; ++i) {
+        const OptionLine line = static_cast<OptionLine>(i);
+        const bool chosen = i == state.options.chosen;
+        const glm::vec3 color = chosen ? kOptionsChosenColor : kOptionsColor;
+        const float y = layout.firstBaseline - layout.rowStep * i;
+        setLine(lines, count, OverlayFont::Help, optionLabel(line), layout.labelX, y, layout.scale, color);
+        const std::string value = chosen ? "<  " + optionValueText(values, line) + "  >" : optionValueText(values, line);
+        setLine(lines, count, OverlayFont::Help, value.c_str(), layout.valueX, y, layout.scale, color);
+    }
+    const float footerScale = layout.scale * 0.75f;
+    setLine(lines, count, OverlayFont::Help, kOptionsFooter,
+            centredX(state, width, OverlayFont::Help, kOptionsFooter, footerScale), layout.footerBaseline,
+            footerScale, kOptionsColor);
+    if (!state.options.status.empty())
+        setLine(lines, count, OverlayFont::Help, state.options.status.c_str(),
+                centredX(state, width, OverlayFont::Help, state.options.status.c_str(), footerScale),
+                layout.footerBaseline - layout.rowStep * 0.8f, footerScale, kOptionsStatusColor);
+}
+
 }  // namespace
 
 float bannerScale(float windowWidth, float widthAtScale1) {
@@ -199,7 +243,7 @@ void overlayLines(const GameState& state, const StationSign& sign, const Overlay
                     kMeasuredRateScale, frameRateColor);
         }
     }
-    if (state.showHelp) {
+    if (state.showHelp && !state.options.open) {
         float x = state.windowWidth / 6;
         float top = static_cast<float>(static_cast<double>(state.windowHeight) / 1.4);
         for (int i = 0; i < 11; ++i)
@@ -216,6 +260,7 @@ void overlayLines(const GameState& state, const StationSign& sign, const Overlay
         // 380 pixels wide): the eleven stay where they were, and the new one
         // shows whenever the last of them does.
         setLine(lines, count, OverlayFont::Help, kSoundHelpLine, x + 450.0f, top - 50.0f * 10, 1.0f, helpColor);
+        setLine(lines, count, OverlayFont::Help, kOptionsHelpLine, x + 450.0f, top - 50.0f * 9, 1.0f, helpColor);
     }
     if (state.paused)
         setLine(lines, count, OverlayFont::Message, kPausedText, state.windowWidth * 0.5f - kPausedHalfWidth,
@@ -245,6 +290,11 @@ void overlayLines(const GameState& state, const StationSign& sign, const Overlay
         const SignLayout::Part& part = layout.parts[i];
         setLine(lines, count, OverlayFont::Message, part.text, part.x, part.y, kSignScale, part.color);
     }
+    if (state.options.open) setOptionsLines(state, width, lines, count);
+    if (noticeShows(state))
+        setLine(lines, count, OverlayFont::Message, state.noticeMessage.c_str(),
+                state.windowWidth * 0.5f - noticeWidth(width, state.noticeMessage) * 0.5f, kNoticeBaseline,
+                kNoticeScale, kNoticeColor);
     lines.resize(count);
 }
 
@@ -259,7 +309,16 @@ void overlayShapes(const GameState& state, const StationSign& sign, const Overla
                    std::vector<OverlayShape>& shapes) {
     size_t count = 0;
     const bool inView = sign.kind == StationSignKind::CodeView || sign.kind == StationSignKind::ClueView;
-    if (!state.paused && !inView) {
+    if (state.options.open) {
+        // The veil over the picture, and a lighter plate behind the marked line.
+        setRect(shapes, count, glm::vec2(0.0f), glm::vec2(state.windowWidth, state.windowHeight), glm::vec3(0.0f),
+                true);
+        const OptionsLayout layout = optionsLayout(state.windowWidth, state.windowHeight);
+        const float y = layout.firstBaseline - layout.rowStep * state.options.chosen;
+        setRect(shapes, count, glm::vec2(layout.labelX - 16.0f, y - layout.rowStep * 0.3f),
+                glm::vec2(state.windowWidth - layout.labelX + 16.0f, y + layout.rowStep * 0.75f),
+                glm::vec3(0.35f, 0.35f, 0.4f), true);
+    } else if (!state.paused && !inView) {
         // A light dot with a dark rim reads on bright and dark walls alike.
         const glm::vec2 middle(state.windowWidth * 0.5f, state.windowHeight * 0.5f);
         const glm::vec2 half(kCrosshairSize * 0.5f), rim(1.0f);
@@ -278,6 +337,13 @@ void overlayShapes(const GameState& state, const StationSign& sign, const Overla
     } else if (layout.icon == SignIcon::Tick) {
         setStroke(shapes, count, at + glm::vec2(0.5f, 7), at + glm::vec2(5, 1), 3.0f, kDoneColor);
         setStroke(shapes, count, at + glm::vec2(4, 1), at + glm::vec2(14, 16), 3.0f, kDoneColor);
+    }
+    if (noticeShows(state) && width) {
+        const float half = noticeWidth(width, state.noticeMessage) * 0.5f, margin = 6.0f;
+        const glm::vec2 middle(state.windowWidth * 0.5f, kNoticeBaseline);
+        setRect(shapes, count, glm::vec2(middle.x - half - margin, middle.y - 12.0f * kNoticeScale - margin),
+                glm::vec2(middle.x + half + margin, middle.y + 36.0f * kNoticeScale + margin), glm::vec3(0.0f),
+                true);
     }
     shapes.resize(count);
 }

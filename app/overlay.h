@@ -85,6 +85,20 @@ constexpr glm::vec3 kHintColor(1.0f, 0.85f, 0.35f);
 // The help screen's line for the sound, drawn after the eleven, on the row
 // of the last one, to its right.
 extern const char* const kSoundHelpLine;
+// The options screen's line, likewise, on the row of "F11 - Fullscreen "
+// (in capitals: no descender reaches down to the last row).
+extern const char* const kOptionsHelpLine;
+
+// The notice (what F4, F5, F6/F7, F9 and M did; the start-up hint), in the
+// message font centred at the bottom of the window, above the hint's line.
+constexpr float kNoticeBaseline = 100.0f;
+constexpr float kNoticeScale = 0.5f;
+constexpr glm::vec3 kNoticeColor(0.95f, 0.95f, 0.95f);
+
+// The options screen's colours: its lines, the marked one, the status line.
+constexpr glm::vec3 kOptionsColor(0.85f, 0.85f, 0.85f);
+constexpr glm::vec3 kOptionsChosenColor(1.0f, 0.85f, 0.35f);
+constexpr glm::vec3 kOptionsStatusColor(1.0f, 0.45f, 0.35f);
 
 // A filled four-corner shape of the overlay (the crosshair, the signs'
 // icons, the plate behind a sign's text), corners in framebuffer pixels
@@ -137,7 +151,8 @@ constexpr const char* kClueViewSignText = "C  come back";
 float bannerScale(float windowWidth, float widthAtScale1);
 
 // Every line the overlay draws for this state and station sign, in drawing
-// order.  The two message lines are always listed, even when empty (they
+// order.  While the options screen is open its lines take the place of the
+// help screen and the sign.  The two message lines are always listed, even when empty (they
 // then draw nothing); the sign's lines come last.  With F2 the measured
 // rate follows the cap's line, from the first whole second measured.
 std::vector<OverlayLine> overlayLines(const GameState& state, const StationSign& sign = StationSign(),
@@ -149,7 +164,9 @@ void overlayLines(const GameState& state, const StationSign& sign, const Overlay
                   std::vector<OverlayLine>& lines);
 
 // The shapes drawn under the lines: the crosshair (not in a view nor while
-// paused), a plate behind the sign's text, and the lock or done icon.
+// paused), a plate behind the sign's text, and the lock or done icon; with
+// the options screen open, the veil that dims the picture and the plate of
+// the marked line instead; a plate behind the notice.
 std::vector<OverlayShape> overlayShapes(const GameState& state, const StationSign& sign,
                                         const OverlayTextWidth& width = OverlayTextWidth());
 void overlayShapes(const GameState& state, const StationSign& sign, const OverlayTextWidth& width,

@@ -23,15 +23,18 @@ void resumeGame(GLFWwindow* window) {
     // not shown cannot take it (the X server refuses).
     if (glfwGetWindowAttrib(window, GLFW_VISIBLE) && !glfwGetWindowAttrib(window, GLFW_FOCUSED))
         glfwFocusWindow(window);
+    // The options screen keeps the cursor free for its clicks.
+    if (gameState.options.open) return;
     glfwSetInputMode(window, GLFW_CURSOR, GLFW_CURSOR_DISABLED);
     // The cursor went its own way while free: its next position is no turn.
     camera.awaitingFirstCursor = true;
 }
 
 PauseChange followPause(PauseClock& clock, GameState& state, double now) {
-    if (state.paused == clock.paused) return PauseChange::None;
-    clock.paused = state.paused;
-    if (state.paused) {
+    const bool stopped = gameStopped(state);
+    if (stopped == clock.paused) return PauseChange::None;
+    clock.paused = stopped;
+    if (stopped) {
         clock.since = now;
         return PauseChange::Began;
     }
@@ -40,5 +43,6 @@ PauseChange followPause(PauseClock& clock, GameState& state, double now) {
     // What shows for a while (Enter's sign, a hint) keeps the rest of its time.
     state.codeSignUntil += pausedFor;
     state.hintUntil += pausedFor;
+    state.noticeUntil += pausedFor;
     return PauseChange::Ended;
 }

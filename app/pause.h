@@ -20,14 +20,15 @@ void resumeGame(GLFWwindow* window);
 
 // The frame loop's record of a pause, on its own clock (seconds).
 struct PauseClock {
-    bool paused = false;  // what the loop last saw of gameState.paused
+    bool paused = false;  // what the loop last saw of gameStopped(gameState)
     double since = 0;     // when that pause began
 };
 
 // What followPause found.
 enum class PauseChange { None, Began, Ended };
 
-// Follows state.paused at time `now` (seconds).  When a pause begins, notes
+// Follows state.paused, or the options screen being open (time stands
+// still the same), at time `now` (seconds).  When a pause begins, notes
 // the time.  When it ends, moves state.lastFrameTime on by the pause's
 // length: the next frame's deltaTime, and the limiter, count only the game's
 // own time before and after it.

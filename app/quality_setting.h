@@ -10,6 +10,10 @@
 // the GL context when lights exist).  Prints the preset's console line.
 void setQuality(Quality quality);
 
+// What start-up advises on a renderer without a GPU, on the console and for
+// a few seconds in the window.
+constexpr const char* kSoftwareRendererHint = "F9 or --quality auto gives a faster picture";
+
 // "llvmpipe", "softpipe" or "swrast" in the renderer's name: GL runs on the
 // CPU.
 bool isSoftwareRenderer(const char* rendererName);

@@ -50,6 +50,15 @@ void drawBrightnessOverlay(const PostProcess& post, const Shader& brightnessShad
     glBindVertexArray(0);
 }
 
+namespace {
+
+// The effect state the rotation entered last, and its message.
+const char* lastEffectMessage = "";
+
+}  // namespace
+
+const char* effectMessage() { return lastEffectMessage; }
+
 void rotateEffect() {
     GameState& s = gameState;
     const char* message;
@@ -76,4 +85,5 @@ void rotateEffect() {
         message = "Changed back to normal ";
     }
     std::cout << message << std::endl;
+    lastEffectMessage = message;
 }

@@ -22,3 +22,5 @@ void drawBrightnessOverlay(const PostProcess& post, const Shader& brightnessShad
 // Advances plain -> toon -> silhouette -> Sobel -> blur -> plain and prints
 // the message of the state entered.
 void rotateEffect();
+// The message the last rotation printed ("" before the first).
+const char* effectMessage();

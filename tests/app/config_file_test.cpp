@@ -344,3 +344,68 @@ TEST(ConfigFile, HugeSizesGiveAWindowNoLargerThanTheScreen) {
     EXPECT_LE(height, mode->height);
     EXPECT_GT(width, 640);
 }
+
+// The keys the options screen writes: F4 reads them like the others, and a
+// bad value is one note and keeps the old one.
+TEST(ConfigFile, OptionScreenKeys) {
+    struct Case {
+        const char* text;
+        bool hasSoundOn, soundOn, hasBrightness;
+        int brightness;
+        bool hasFullscreen, fullscreen, hasApplyAtStart, applyAtStart;
+        size_t notes;
+    } cases[] = {
+        {"sound_on = 0\nbrightness = 12\nfullscreen = 1\napply_at_start = 1\n", true, false, true, 12, true, true,
+         true, true, 0},
+        {"sound_on = 1\r\napply_at_start = 0\r\n", true, true, false, 0, false, false, true, false, 0},
+        {"brightness = 21\n", false, true, false, 0, false, false, false, false, 1},
+        {"brightness = -1\nfullscreen = 2\nsound_on = yes\napply_at_start=1\n", false, true, false, 0, false, false,
+         false, false, 4},
+        {"# nothing of these\n", false, true, false, 0, false, false, false, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        ConfigSettings settings;
+        std::istringstream in(c.text);
+        readConfigLines(in, settings);
+        EXPECT_EQ(settings.hasSoundOn, c.hasSoundOn);
+        EXPECT_EQ(settings.soundOn, c.soundOn);
+        EXPECT_EQ(settings.hasBrightness, c.hasBrightness);
+        EXPECT_EQ(settings.brightness, c.brightness);
+        EXPECT_EQ(settings.hasFullscreen, c.hasFullscreen);
+        EXPECT_EQ(settings.fullscreen, c.fullscreen);
+        EXPECT_EQ(settings.hasApplyAtStart, c.hasApplyAtStart);
+        EXPECT_EQ(settings.applyAtStart, c.applyAtStart);
+        EXPECT_EQ(settings.notes.size(), c.notes);
+    }
+}
+
+TEST(ConfigFile, ApplyingTheOptionScreenKeys) {
+    GlContext gl(640, 480);
+    ASSERT_TRUE(gl.ok());
+    TempDir dir;
+    InAssetsDir inDir(dir.path);
+    resetGameRecords();
+    gameState.window = gl.window;
+
+    dir.write("config.txt", "sound_on = 0\nbrightness = 5\n");
+    EXPECT_FALSE(configAppliesAtStart("config.txt"));
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(applyConfigFile(gl.window).empty());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_TRUE(gameState.muted);
+    EXPECT_FLOAT_EQ(gameState.brightness, 0.05f);
+
+    // "fullscreen = 1" goes to full screen, "0" back to the window's size.
+    dir.write("config.txt", "fullscreen = 1\napply_at_start = 1\n");
+    EXPECT_TRUE(configAppliesAtStart("config.txt"));
+    applyConfigFile(gl.window);
+    EXPECT_TRUE(gameState.fullscreen);
+    EXPECT_NE(glfwGetWindowMonitor(gl.window), nullptr);
+    dir.write("config.txt", "fullscreen = 0\nwindow_width = 800\nwindow_height = 600\n");
+    applyConfigFile(gl.window);
+    EXPECT_FALSE(gameState.fullscreen);
+    EXPECT_EQ(glfwGetWindowMonitor(gl.window), nullptr);
+    resetGameRecords();
+    EXPECT_FALSE(configAppliesAtStart("missing.txt"));
+}

@@ -244,7 +244,10 @@ walk 90 -25
 walk_into 83.1 -25
 walk 83.1 -35
 walk_into 72.1 -35
-walk 73.5 -44
+# Along the narrow way beside booth B until the hall's north wall stops the
+# capsule: a known place however long the frames took.
+walk 73.5 -36
+walk_into 73.5 -57.5
 clue booth_b 77.6 15.7 -52.75
 walk 73.5 -38 95 -35
 walk_into 119.9 -35
@@ -260,8 +263,9 @@ for try in 1 2 3; do
   convert "$WORK/banner.png" -crop 1000x140+0+180 +repage -negate "$WORK/banner_line.png"
   text=$(tesseract "$WORK/banner_line.png" - 2>/dev/null | tr -s ' \n' ' ')
   echo "   read on the screen: $text"
-  # The reader takes the Y for a V now and then, over the fireworks behind.
-  echo "$text" | grep -Eq "[YV]OU WON.*but you" && break
+  # The reader takes the Y for a V now and then, over the fireworks behind,
+  # and the last OK under the banner may spoil the words below it.
+  echo "$text" | grep -Eq "[YV]OU WON" && break
   [ "$try" -lt 3 ] || fail "no banner on the screen ($text)"
 done
 press h

@@ -180,7 +180,7 @@ TEST_F(Overlay, HelpScreenLinesAndPlaces) {
     gameState.showHelp = true;
     gameState.showFrameTime = false;
     std::vector<OverlayLine> lines = overlayLines(gameState);
-    ASSERT_EQ(lines.size(), 24u);
+    ASSERT_EQ(lines.size(), 25u);
     const char* texts[11] = {
         "Help: ", "F1 - Help ", "F2 - Frame Time on/off ", "F3 - Wire Frame on/off ",
         "F4 - apply config.txt ", "F5 - Rotate  effects: shadows, toon shader, silhouette detection",
@@ -212,6 +212,11 @@ TEST_F(Overlay, HelpScreenLinesAndPlaces) {
     EXPECT_EQ(lines[21].text, "M - Sound on/off ");
     EXPECT_FLOAT_EQ(lines[21].x, 166.66667f + 450.0f);
     EXPECT_EQ(lines[21].y, lines[10].y);
+    // The options screen's, on the row above, likewise.
+    EXPECT_EQ(lines[22].font, OverlayFont::Help);
+    EXPECT_EQ(lines[22].text, "O - OPTIONS ");
+    EXPECT_FLOAT_EQ(lines[22].x, 166.66667f + 450.0f);
+    EXPECT_EQ(lines[22].y, lines[9].y);
 
     // A short window pushes the last baseline below the bottom edge; nothing moves up.
     gameState.windowHeight = 600;
@@ -292,7 +297,7 @@ TEST_F(Overlay, ControlBlockKeepsClearOfTheElevenLines) {
         gameState.showHelp = true;
         gameState.measuredRate = MeasuredRate{13, 74.0f};
         std::vector<OverlayLine> lines = overlayLines(gameState);
-        ASSERT_EQ(lines.size(), 26u);
+        ASSERT_EQ(lines.size(), 27u);
         std::vector<Box> boxes;
         for (const OverlayLine& line : lines) {
             const TextRenderer& font =
@@ -300,16 +305,17 @@ TEST_F(Overlay, ControlBlockKeepsClearOfTheElevenLines) {
             boxes.push_back(expectedBox(font, line.text, line.x, line.y, line.scale));
         }
         // 0, 1: the frame-rate lines; 2 to 12: the eleven; 13 to 22: the
-        // block; 23: the sound's line on the last of the eleven's row.
+        // block; 23: the sound's line on the last of the eleven's row; 24:
+        // the options screen's on the row above.
         EXPECT_FALSE(overlaps(boxes[0], boxes[1]));
         EXPECT_GE(boxes[1].bottom, 0.0f);
-        for (int i = 13; i < 24; ++i) {
+        for (int i = 13; i < 25; ++i) {
             SCOPED_TRACE(lines[static_cast<size_t>(i)].text);
             EXPECT_GE(boxes[i].left, 0.0f);
             EXPECT_LE(boxes[i].right, size.x);
             EXPECT_GE(boxes[i].bottom, 0.0f);
             EXPECT_LE(boxes[i].top, size.y);
-            for (int j = 0; j < 24; ++j) {
+            for (int j = 0; j < 25; ++j) {
                 if (j != i) {
                     EXPECT_FALSE(overlaps(boxes[i], boxes[j])) << "covers " << lines[static_cast<size_t>(j)].text;
                 }
@@ -588,4 +594,98 @@ TEST_F(Overlay, PromptDrawnAtTheCurrentStationsPanel) {
     camera.forward = -s0.codeViewDirection;
     Lit away = litIn(scene.draw(), 300, 500);
     expectAt(away, Box{498, 398, 502, 402}, glm::vec3(0.95f));
+}
+
+// The options screen takes the help screen's and the sign's place: a title,
+// the eleven lines with their values (the marked one between arrows, in its
+// own colour), the footer; under them a veil over the whole picture and a
+// plate behind the marked line, and no crosshair.  Drawn, every line of it
+// lies inside the window and on its own row.
+TEST_F(Overlay, OptionsScreenLinesAndVeil) {
+    OverlayScene scene;
+    ASSERT_TRUE(scene.gl.ok());
+    gameState.showHelp = true;
+    gameState.showFrameTime = false;
+    gameState.options.open = true;
+    gameState.options.chosen = 1;
+    const OverlayTextWidth width = [&scene](OverlayFont, const char* text) {
+        return textAdvanceWidth(*scene.overlay.help, text);
+    };
+    std::vector<OverlayLine> lines = overlayLines(gameState, StationSign(), width);
+    // The two message lines, the title, 11 x (name, value), the footer.
+    ASSERT_EQ(lines.size(), 2u + 1u + 22u + 1u);
+    EXPECT_EQ(lines[2].text, kOptionsTitle);
+    EXPECT_EQ(lines[3].text, "quality");
+    EXPECT_EQ(lines[4].text, "full");
+    EXPECT_EQ(lines[5].text, "volume");
+    EXPECT_EQ(lines[6].text, "<  80  >");
+    EXPECT_EQ(lines[6].color, kOptionsChosenColor);
+    EXPECT_EQ(lines[4].color, kOptionsColor);
+    EXPECT_EQ(lines[23].text, "apply at start");
+    EXPECT_EQ(lines[25].text, kOptionsFooter);
+    for (const OverlayLine& line : lines) {
+        if (line.text.empty()) continue;
+        SCOPED_TRACE(line.text);
+        Box box = expectedBox(*scene.overlay.help, line.text, line.x, line.y, line.scale);
+        EXPECT_GE(box.left, 0.0f);
+        EXPECT_LE(box.right, 1000.0f);
+        EXPECT_GE(box.bottom, 0.0f);
+        EXPECT_LE(box.top, 800.0f);
+    }
+    // The title and the footer are centred.
+    for (size_t i : {size_t(2), size_t(25)}) {
+        Box box = expectedBox(*scene.overlay.help, lines[i].text, lines[i].x, lines[i].y, lines[i].scale);
+        EXPECT_NEAR((box.left + box.right) / 2, 500.0f, 4.0f) << lines[i].text;
+    }
+
+    std::vector<OverlayShape> shapes = overlayShapes(gameState, StationSign(), width);
+    ASSERT_EQ(shapes.size(), 2u);
+    EXPECT_TRUE(shapes[0].translucent);
+    EXPECT_EQ(shapes[0].corners[0], glm::vec2(0.0f));
+    EXPECT_EQ(shapes[0].corners[2], glm::vec2(1000.0f, 800.0f));
+    EXPECT_TRUE(shapes[1].translucent);
+    const float chosenBaseline = lines[5].y;
+    EXPECT_LT(shapes[1].corners[0].y, chosenBaseline);
+    EXPECT_GT(shapes[1].corners[2].y, chosenBaseline + 20.0f);
+
+    // Drawn over a white picture: the veil dims it everywhere but the text.
+    glClearColor(1, 1, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    drawOverlay(scene.textShader, scene.overlay);
+    std::vector<unsigned char> pixels = readPixels(0, 0, 1000, 800);
+    const unsigned char* corner = &pixels[(10 * 1000 + 10) * 4];
+    EXPECT_LT(corner[0], 140);
+    EXPECT_GT(corner[0], 60);
+}
+
+// The notice: the key's line centred at the bottom, in the message font,
+// while the frames are before its end, on a plate.
+TEST_F(Overlay, NoticeAtTheBottomCentreForItsTime) {
+    OverlayScene scene;
+    ASSERT_TRUE(scene.gl.ok());
+    gameState.showFrameTime = false;
+    const OverlayTextWidth width = [&scene](OverlayFont, const char* text) {
+        return textAdvanceWidth(*scene.overlay.message, text);
+    };
+    gameState.lastFrameTime = 3.0;
+    showNotice(gameState, "Sound muted", 3.0);
+    std::vector<OverlayLine> lines = overlayLines(gameState, StationSign(), width);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[2].text, "Sound muted");
+    EXPECT_EQ(lines[2].font, OverlayFont::Message);
+    EXPECT_EQ(lines[2].y, kNoticeBaseline);
+    Box box = expectedBox(*scene.overlay.message, lines[2].text, lines[2].x, lines[2].y, lines[2].scale);
+    EXPECT_NEAR((box.left + box.right) / 2, 500.0f, 3.0f);
+    // A plate behind it, after the crosshair's two squares.
+    std::vector<OverlayShape> shapes = overlayShapes(gameState, StationSign(), width);
+    ASSERT_EQ(shapes.size(), 3u);
+    EXPECT_TRUE(shapes[2].translucent);
+    EXPECT_LT(shapes[2].corners[0].x, box.left);
+    EXPECT_GT(shapes[2].corners[2].x, box.right);
+
+    gameState.lastFrameTime = 3.0 + kNoticeSeconds - 0.01;
+    EXPECT_EQ(overlayLines(gameState, StationSign(), width).size(), 3u);
+    gameState.lastFrameTime = 3.0 + kNoticeSeconds;
+    EXPECT_EQ(overlayLines(gameState, StationSign(), width).size(), 2u);
+    EXPECT_EQ(overlayShapes(gameState, StationSign(), width).size(), 2u);
 }

@@ -32,12 +32,15 @@ fail() {
 }
 
 # Starts the game in the work folder (its arguments go to the game) and
-# waits for its window.  A loaded virtual display now and then refuses a
-# connection for a moment; such a start is tried again.
+# waits for its window.  The two-second notices at the bottom of the window
+# are off (NUBO_NOTICES=0) unless the script sets NUBO_NOTICES=1: pictures
+# compared seconds apart, after settle's F7, would differ by one.  A loaded
+# virtual display now and then refuses a connection for a moment; such a
+# start is tried again.
 start_game() {
   for attempt in 1 2 3; do
     : > "$LOG"
-    (cd "$WORK" && exec stdbuf -oL -eL "$NUBO" "$@" > "$LOG" 2>&1) &
+    (cd "$WORK" && NUBO_NOTICES=${NUBO_NOTICES:-0} exec stdbuf -oL -eL "$NUBO" "$@" > "$LOG" 2>&1) &
     GAME_PID=$!
     WID=""
     for _ in $(seq 600); do

@@ -1,0 +1,37 @@
+// Writing settings back into "config.txt" (the options screen): each key's
+// own line rewritten in place or added at the end, every other byte of the
+// file kept, through a temporary file renamed over the old one so that a
+// crash never leaves half a file.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// One setting as the file holds it: "key = value".
+struct ConfigValue {
+    std::string key;
+    std::string value;
+};
+
+// True when `line` is the key's own line: blanks, the key's name, then a
+// blank, "=" or the end.  A comment ("# volume = 50") or a longer name
+// ("volume_max") is not.
+bool isConfigKeyLine(const std::string& line, const std::string& key);
+
+// The file's text with every value set: each line that is its key's own
+// becomes "key = value" (its leading blanks and its line end kept); a key
+// without such a line gets one at the end, ending as the file's first line
+// ends ("\r\n" or "\n").  Every other line stays byte for byte.
+std::string withConfigValues(const std::string& text, const std::vector<ConfigValue>& values);
+
+// Rewrites the file at `path` with the values: read, changed as above,
+// written whole to `path` + ".tmp" (with the old file's permissions),
+// flushed to the disk and renamed over `path`.  A missing file is made.
+// False, with the reason in `error`, when the file is a folder, is
+// read-only (no write permission for its owner), or cannot be read,
+// written or replaced; the file is then as it was.
+bool writeConfigValues(const std::string& path, const std::vector<ConfigValue>& values, std::string& error);
+
+// Called between the temporary file's write and its rename; null in the
+// game.  A test ends the process there to show the old file stays whole.
+extern void (*configBeforeRename)();
