@@ -82,6 +82,11 @@ struct GameState {
     // bottom of the window while lastFrameTime is before noticeUntil.
     std::string noticeMessage;
     double noticeUntil = 0;
+    // A notice not yet on the screen: its time starts once a frame showing
+    // it has been handed over (a slow frame, such as the first after F9,
+    // must not use it up unseen).
+    bool noticeWaiting = false;
+    double noticeSeconds = 0;
     // Notices shown at all; NUBO_NOTICES=0 at start-up turns them off (the
     // end-to-end driver does, so that pictures it compares seconds apart
     // are not marked by one).
@@ -104,8 +109,14 @@ constexpr double kNoticeSeconds = 2.0;
 constexpr double kStartHintSeconds = 5.0;
 
 // Shows `text` as the notice from `now` (the clock of lastFrameTime) for
-// `seconds`.
+// `seconds`, or from the end of the first frame that shows it if that is
+// later (see noticeShown).
 void showNotice(GameState& state, const std::string& text, double now, double seconds = kNoticeSeconds);
+// A frame showing the waiting notice was handed over at `now`: its time
+// runs from here, unless it was to last longer anyway.
+void noticeShown(GameState& state, double now);
+// Whether the notice is drawn in the frame of lastFrameTime.
+bool noticeDue(const GameState& state);
 
 // The one instance.  Written by the frame loop, the input callbacks, the
 // settings file and the puzzles; read by everything that draws.

@@ -180,7 +180,7 @@ float noticeWidth(const OverlayTextWidth& width, const std::string& text) {
 // Under the options screen its own status line says what went wrong; the
 // notice keeps the rest of its time for after.
 bool noticeShows(const GameState& state) {
-    return !state.options.open && !state.noticeMessage.empty() && state.lastFrameTime < state.noticeUntil;
+    return !state.options.open && noticeDue(state);
 }
 
 float centredX(const GameState& state, const OverlayTextWidth& width, OverlayFont font, const char* text,

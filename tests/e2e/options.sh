@@ -5,7 +5,6 @@
 # says its line in the window, read with tesseract.
 source "$(dirname "$0")/lib/driver.bash" "$@"
 
-FIREWORKS_REGION=150x300+0+80   # the three fireworks at the left edge of the start view
 VIEW_REGION=700x500+250+50      # the middle of the start view, clear of the fireworks and the notices
 DIM_REGION=200x500+790+50       # right of the options screen's text and plates
 NOTICE_COLOUR="#F2F2F2"         # the notices' text
@@ -14,34 +13,6 @@ NOTICE_COLOUR="#F2F2F2"         # the notices' text
 printf '# my settings\r\nwindow_width = 1000\r\nwindow_height = 800\r\nfps = 60\r\nvolume = 80\r\nmouse_sensitivity = 100\r\n' \
   > "$WORK/config.txt"
 EXPECTED=$(printf '# my settings\r\nwindow_width = 1000\r\nwindow_height = 800\r\nfps = 60\r\nvolume = 70\r\nmouse_sensitivity = 100\r\n' | od -c)
-
-# Waits until two pictures a second apart are the same, at most 30 s.
-wait_for_still() {
-  local i
-  screenshot "$WORK/$1_a.png"
-  for i in $(seq 30); do
-    sleep 1
-    screenshot "$WORK/$1_b.png"
-    [ "$(compare -metric AE "$WORK/$1_a.png" "$WORK/$1_b.png" null: 2>&1)" = 0 ] && return 0
-    mv "$WORK/$1_b.png" "$WORK/$1_a.png"
-  done
-  fail "$1: the picture kept changing"
-}
-
-# Fails unless the fireworks move after picture <a> (as in the pause test:
-# up to 8 pictures a second apart).
-fireworks_moved() {
-  local n i
-  crop "$1" "$FIREWORKS_REGION" "$WORK/fireworks_a.png"
-  for i in $(seq 8); do
-    sleep 1
-    screenshot "$WORK/fireworks_later.png"
-    crop "$WORK/fireworks_later.png" "$FIREWORKS_REGION" "$WORK/fireworks_b.png"
-    n=$(compare -metric AE -fuzz 2% "$WORK/fireworks_a.png" "$WORK/fireworks_b.png" null: 2>&1)
-    [ "${n%%.*}" -ge 10 ] 2>/dev/null && return 0
-  done
-  fail "$2 ($n pixels changed)"
-}
 
 # The notice's text in a region, read by tesseract (black on white, enlarged).
 read_notice() {   # <picture> <region>
@@ -97,13 +68,18 @@ wait_for_line "framebuffer size 1280*1024"
 settle
 sleep 2.5   # settle's notice is gone
 expect_no_line "^Quality:" "the game applied config.txt at start without apply_at_start"
+# Pictures one after another from just before F9 to well past the notice's
+# two seconds (a picture of the whole screen takes a good part of a second
+# on a loaded machine), then the reading of each.
+( for try in $(seq 12); do import -window "$WID" "$WORK/f9_$try.png" 2>/dev/null; done ) &
+shots=$!
+sleep 0.3
 press F9
 wait_for_line "Quality: auto"
+wait "$shots"
 text=""
-for try in 1 2 3 4 5 6; do
-  sleep 0.3
-  screenshot "$WORK/f9.png"
-  text=$(read_notice "$WORK/f9.png" "1280x60+0+890")
+for try in $(seq 12); do
+  text=$(read_notice "$WORK/f9_$try.png" "1280x60+0+890")
   echo "   read: $text"
   case "$text" in *Quality*auto*) break ;; esac
 done

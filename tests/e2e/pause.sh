@@ -4,7 +4,6 @@
 # click in the window, goes on without turning the eye.
 source "$(dirname "$0")/lib/driver.bash" "$@"
 
-FIREWORKS_REGION=150x300+0+80   # the three fireworks at the left edge of the start view
 STILL_REGION=800x700+200+0      # the rest of the view, above the frame-rate lines
 PAUSED_REGION=400x100+300+330   # "PAUSED" in the middle of the 1000 x 800 window
 CPU_SECONDS=3
@@ -19,38 +18,6 @@ open_other_window() {
   OTHER_PID=$!
   OTHER=$(xdotool search --sync --onlyvisible --name "^xmessage$" 2>/dev/null | head -n 1)
   [ -n "$OTHER" ] || fail "xmessage showed no window"
-}
-
-# Waits until two pictures of the game a second apart are the same (the game
-# stopped), at most 30 s: the frame under way when the focus left ends first.
-wait_for_still() {
-  local i
-  screenshot "$WORK/$1_a.png"
-  for i in $(seq 30); do
-    sleep 1
-    screenshot "$WORK/$1_b.png"
-    [ "$(compare -metric AE "$WORK/$1_a.png" "$WORK/$1_b.png" null: 2>&1)" = 0 ] && return 0
-    mv "$WORK/$1_b.png" "$WORK/$1_a.png"
-  done
-  fail "$1: the picture kept changing after the focus left"
-}
-
-# Fails unless the fireworks move after picture <a>: at least 10 pixels of
-# their region changed by more than 2 % in a later picture, taken a second
-# apart, up to 8 of them (a loaded machine may draw no frame in a second, and
-# the launcher's dice may leave the sky empty for a moment).
-# fireworks_moved <a> <message>
-fireworks_moved() {
-  local n i
-  crop "$1" "$FIREWORKS_REGION" "$WORK/fireworks_a.png"
-  for i in $(seq 8); do
-    sleep 1
-    screenshot "$WORK/fireworks_later.png"
-    crop "$WORK/fireworks_later.png" "$FIREWORKS_REGION" "$WORK/fireworks_b.png"
-    n=$(compare -metric AE -fuzz 2% "$WORK/fireworks_a.png" "$WORK/fireworks_b.png" null: 2>&1)
-    [ "${n%%.*}" -ge 10 ] 2>/dev/null && return 0
-  done
-  fail "$2 ($n pixels changed)"
 }
 
 # CPU time of the game in clock ticks (user + system).

@@ -263,9 +263,10 @@ for try in 1 2 3; do
   convert "$WORK/banner.png" -crop 1000x140+0+180 +repage -negate "$WORK/banner_line.png"
   text=$(tesseract "$WORK/banner_line.png" - 2>/dev/null | tr -s ' \n' ' ')
   echo "   read on the screen: $text"
-  # The reader takes the Y for a V now and then, over the fireworks behind,
-  # and the last OK under the banner may spoil the words below it.
-  echo "$text" | grep -Eq "[YV]OU WON" && break
+  # The reader takes the Y for a V or the O for a Q now and then, over the
+  # fireworks behind: the banner's WON is enough (H then says every station
+  # is solved).
+  echo "$text" | grep -q "WON" && break
   [ "$try" -lt 3 ] || fail "no banner on the screen ($text)"
 done
 press h

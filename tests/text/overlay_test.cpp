@@ -683,9 +683,22 @@ TEST_F(Overlay, NoticeAtTheBottomCentreForItsTime) {
     EXPECT_LT(shapes[2].corners[0].x, box.left);
     EXPECT_GT(shapes[2].corners[2].x, box.right);
 
-    gameState.lastFrameTime = 3.0 + kNoticeSeconds - 0.01;
+    noticeShown(gameState, 3.1);  // the frame showing it handed over soon after
+    gameState.lastFrameTime = 3.1 + kNoticeSeconds - 0.01;
     EXPECT_EQ(overlayLines(gameState, StationSign(), width).size(), 3u);
-    gameState.lastFrameTime = 3.0 + kNoticeSeconds;
+    gameState.lastFrameTime = 3.1 + kNoticeSeconds;
     EXPECT_EQ(overlayLines(gameState, StationSign(), width).size(), 2u);
     EXPECT_EQ(overlayShapes(gameState, StationSign(), width).size(), 2u);
+
+    // A frame slower than the notice's time (the first after F9 may be):
+    // the notice is still drawn in the next frame, and its time runs from
+    // the moment the slow frame was handed over.
+    showNotice(gameState, "Quality: auto", 10.0);
+    gameState.lastFrameTime = 13.5;
+    EXPECT_EQ(overlayLines(gameState, StationSign(), width).size(), 3u);
+    noticeShown(gameState, 14.0);
+    gameState.lastFrameTime = 14.0 + kNoticeSeconds - 0.01;
+    EXPECT_EQ(overlayLines(gameState, StationSign(), width).size(), 3u);
+    gameState.lastFrameTime = 14.0 + kNoticeSeconds;
+    EXPECT_EQ(overlayLines(gameState, StationSign(), width).size(), 2u);
 }

@@ -215,3 +215,39 @@ mean_level() { convert "$1" -crop "$2" +repage -colorspace Gray -format '%[fx:me
 expect_line() { grep -qE -- "$1" "$LOG" || fail "${2:-no console line matching '$1'}"; }
 # Fails if the console has a line matching it.
 expect_no_line() { grep -qE -- "$1" "$LOG" && fail "${2:-a console line matched '$1'}"; return 0; }
+
+# Waits until two pictures of the game a second apart are the same (the game
+# stood still), at most 30 s: the frame under way when time stopped ends
+# first.  wait_for_still <name>: the still picture is $WORK/<name>_b.png.
+wait_for_still() {
+  local i
+  screenshot "$WORK/$1_a.png"
+  for i in $(seq 30); do
+    sleep 1
+    screenshot "$WORK/$1_b.png"
+    [ "$(compare -metric AE "$WORK/$1_a.png" "$WORK/$1_b.png" null: 2>&1)" = 0 ] && return 0
+    mv "$WORK/$1_b.png" "$WORK/$1_a.png"
+  done
+  fail "$1: the picture kept changing"
+}
+
+# The three fireworks at the left edge of the start view (a 1000 x 800 window).
+FIREWORKS_REGION=150x300+0+80
+
+# Fails unless the fireworks move after picture <a>: at least 10 pixels of
+# their region changed by more than 2 % in a later picture, taken a second
+# apart, up to 8 of them (a loaded machine may draw no frame in a second, and
+# the launcher's dice may leave the sky empty for a moment).
+# fireworks_moved <a> <message>
+fireworks_moved() {
+  local n i
+  crop "$1" "$FIREWORKS_REGION" "$WORK/fireworks_a.png"
+  for i in $(seq 8); do
+    sleep 1
+    screenshot "$WORK/fireworks_later.png"
+    crop "$WORK/fireworks_later.png" "$FIREWORKS_REGION" "$WORK/fireworks_b.png"
+    n=$(compare -metric AE -fuzz 2% "$WORK/fireworks_a.png" "$WORK/fireworks_b.png" null: 2>&1)
+    [ "${n%%.*}" -ge 10 ] 2>/dev/null && return 0
+  done
+  fail "$2 ($n pixels changed)"
+}
