@@ -135,6 +135,15 @@ void setInitialGlState() {
 }
 
 void buildGameResources(GameResources& game, const char* levelPath) {
+    game.startUpStages.clear();
+    auto mark = std::chrono::steady_clock::now();
+    auto stage = [&game, &mark](const char* name) {
+        if (game.timeStartUp) glFinish();
+        const auto now = std::chrono::steady_clock::now();
+        game.startUpStages.push_back({name, std::chrono::duration<double, std::milli>(now - mark).count()});
+        mark = now;
+    };
+
     glGenFramebuffers(1, &game.shadowFramebuffer);
     // A scene drawn straight into the window (without the offscreen picture)
     // has its regions measured with as many samples as the window has; the
@@ -148,21 +157,27 @@ void buildGameResources(GameResources& game, const char* levelPath) {
     game.brightnessShader = Shader("brightness_vs.txt", "brightness_fs.txt");
     glUseProgram(game.brightnessShader.program);
     game.brightnessShader.setFloat("brightness", 0.0f);
+    stage("brightness program and the full-window quad");
 
     std::cout << "Loading assets...\n";
     game.level = Model(levelPath);
     classifyLevelMeshes(game.level);
+    stage("level import, textures decoded and uploaded");
     setupLights();
+    stage("lights and their shadow maps");
 
     game.lightingShader = makeLightingShader("basicShader_vs.txt", "basicShader_fs.txt");
     uploadLightUniforms(game.lightingShader);
     game.lightingPrograms.load("basicShader_vs.txt", "basicShader_fs.txt");
+    stage("lighting program");
     // Every copy the level can need, now: about 2 ms each, and the rooms and
     // effects met later add none.
     game.level.prepareLightingPrograms(game.lightingPrograms, game.lightingShader, frameStateOf(gameState).lighting);
+    stage("lighting program's fitted copies");
 
     game.spotDepthShader = Shader("depth_vs.txt", "depth_fs.txt");
     game.pointDepthShader = Shader("omni_depth_vs.txt", "omni_depth_fs.txt", "omni_depth_gs.txt", false);
+    stage("depth programs");
 
     game.particleUpdateShader = makeParticleUpdateShader();
     game.particleRenderShader =
@@ -170,11 +185,13 @@ void buildGameResources(GameResources& game, const char* levelPath) {
     const glm::vec3 origins[3] = {{-50, 17, -45}, {-60, 17, -55}, {-50, 23, -45}};
     for (int i = 0; i < 3; ++i)
         game.fireworks[i].initParticles(origins[i], game.particleUpdateShader, game.particleRenderShader);
+    stage("fireworks: programs and buffers");
 
     game.textShader = Shader("text_vs.txt", "text_fs.txt");
     game.overlay.frameRate = std::make_unique<TextRenderer>();
     game.overlay.help = std::make_unique<TextRenderer>();
     game.overlay.message = std::make_unique<TextRenderer>();
+    stage("text program and fonts");
 }
 
 void releaseGameResources(GameResources& game) {

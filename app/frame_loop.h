@@ -2,6 +2,8 @@
 // frame limiter, and shutdown.
 #pragma once
 
+#include <vector>
+
 #include <memory>
 #include <string>
 
@@ -22,6 +24,13 @@ struct GLFWwindow;
 
 // The long-lived rendering objects built at start-up and kept for the run.
 // GL names are plain numbers: they go with the context at exit.
+// One step of building the game's resources and how long it took, for the
+// start-up table of the frame benchmark.
+struct StartUpStage {
+    const char* name;
+    double milliseconds;
+};
+
 struct GameResources {
     Shader brightnessShader;
     Shader lightingShader;
@@ -41,6 +50,11 @@ struct GameResources {
     Model level;  // empty when the level file cannot be imported
     ParticleSystem fireworks[3];
     OverlayText overlay;  // the HUD's three fonts and its lines
+    // Filled by buildGameResources, step by step.  With timeStartUp set
+    // first, each step waits for the GL work it queued (glFinish), so that
+    // its time is its own; the game leaves it off.
+    bool timeStartUp = false;
+    std::vector<StartUpStage> startUpStages;
 };
 
 // The clock, the event poll and the sleep of the loop; the game uses the

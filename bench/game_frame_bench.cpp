@@ -425,8 +425,10 @@ int main(int argc, char** argv) {
     }
 
     // The game's start-up from the physics world on (runGame's steps).
+    const double windowsMs = msSince(processStart);  // both windows: the floor's and the game's
     std::streambuf* console = std::cout.rdbuf();
     physicsWorld.initPhysics();
+    const double physicsMs = msSince(processStart) - windowsMs;
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     std::printf("OpenGL %s, GLSL %s, renderer %s\n", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
                 reinterpret_cast<const char*>(glGetString(GL_SHADING_LANGUAGE_VERSION)), renderer);
@@ -440,9 +442,12 @@ int main(int argc, char** argv) {
         resizeShadowMaps(custom.shadowMapSize);
     }
     GameResources game;
+    game.timeStartUp = true;
     std::cout.rdbuf(nullptr);
+    const double beforeResourcesMs = msSince(processStart);
     buildGameResources(game);
     std::cout.rdbuf(console);
+    const double resourcesEndMs = msSince(processStart);
 
     const PuzzleStation& codeStation = puzzles.stations[0];
     const View views[] = {
@@ -458,6 +463,12 @@ int main(int argc, char** argv) {
     glfwSwapBuffers(window);
     glFinish();
     const double startUpMs = msSince(processStart);
+    std::printf("\nstart-up by stage (ms; each stage waits for its GL work):\n");
+    std::printf("  %-48s %8.1f\n", "windows and GL contexts (with the bench's own)", windowsMs);
+    std::printf("  %-48s %8.1f\n", "physics world", physicsMs);
+    std::printf("  %-48s %8.1f\n", "quality setting", beforeResourcesMs - windowsMs - physicsMs);
+    for (const StartUpStage& stage : game.startUpStages) std::printf("  %-48s %8.1f\n", stage.name, stage.milliseconds);
+    std::printf("  %-48s %8.1f\n", "first frame, drawn and finished", startUpMs - resourcesEndMs);
 
     auto emptyFrames = [&]() {
         glfwMakeContextCurrent(floorWindow);
