@@ -103,7 +103,7 @@ void runFrameLoop(GLFWwindow* window, GameResources& game, LoopDriver driver) {
             game.frameRate.frameStarted(started, gameState.measuredRate);
             renderFrame(game);
             glfwSwapBuffers(window);
-            if (gameState.noticeWaiting && !gameState.options.open) noticeShown(gameState, driver.now());
+            if (gameState.noticeWaiting) noticeShown(gameState, driver.now());  // the clock read only then
             if (gameState.quality == Quality::Auto) {
                 // The frame's own work, from the limiter letting it through to
                 // the picture handed over.

@@ -293,8 +293,8 @@ void overlayLines(const GameState& state, const StationSign& sign, const Overlay
     if (state.options.open) setOptionsLines(state, width, lines, count);
     if (noticeShows(state))
         setLine(lines, count, OverlayFont::Message, state.noticeMessage.c_str(),
-                state.windowWidth * 0.5f - noticeWidth(width, state.noticeMessage) * 0.5f, kNoticeBaseline,
-                kNoticeScale, kNoticeColor);
+                centredX(state, width, OverlayFont::Message, state.noticeMessage.c_str(), kNoticeScale),
+                kNoticeBaseline, kNoticeScale, kNoticeColor);
     lines.resize(count);
 }
 
