@@ -337,6 +337,34 @@ AutoRun runAuto(GLFWwindow* window, GameResources& game, double seconds) {
     return run;
 }
 
+// The visibility pass alone for the view as it is, at one sample a pixel
+// and at the preset's samples in turn (so that a passing load weighs on
+// both alike): the medians in ms.
+struct VisibilityCost {
+    double oneSample = 0, preset = 0;
+    int samples = 1;
+};
+
+VisibilityCost timeVisibility(GameResources& game, int rounds) {
+    FrameContext frame = frameContextOf(gameState);
+    frame.view = playerView(gameState, camera, frame.parts.offscreen ? frame.quality.scale : 1.0f);
+    VisibilityCost cost;
+    cost.samples = std::max(frame.quality.samples, 1);
+    std::vector<double> times[2];
+    for (int i = 0; i < rounds + kWarmUpFrames; ++i)
+        for (int k = 0; k < 2; ++k) {
+            game.visibility.setSamples(k == 0 ? 1 : cost.samples);
+            const Clock::time_point start = Clock::now();
+            game.visibility.measure(game.level, frame.view.viewProjection, glm::mat4(1.0f), frame.view.width,
+                                    frame.view.height, frame.state.raster, frame.view.eye, frame.view.nearReach);
+            glFinish();
+            if (i >= kWarmUpFrames) times[k].push_back(msSince(start));
+        }
+    cost.oneSample = percentile(times[0], 0.5);
+    cost.preset = percentile(times[1], 0.5);
+    return cost;
+}
+
 void printStages(GLFWwindow* window, GameResources& game, int frames) {
     StageClock stages;
     for (int i = 0; i < kWarmUpFrames + frames; ++i) {
@@ -503,15 +531,17 @@ int main(int argc, char** argv) {
                         t.p90 / floorBefore.median, run.frames.empty() ? -1 : run.frames.back().level);
         }
     } else {
-        std::printf("%-24s %10s %10s %10s %10s %12s %14s\n", "view", "median ms", "p90 ms", "units", "p90 units",
-                    "CPU ms/frame", "allocs/frame");
+        std::printf("%-24s %10s %10s %10s %10s %12s %14s %24s\n", "view", "median ms", "p90 ms", "units", "p90 units",
+                    "CPU ms/frame", "allocs/frame", "visibility 1 / N smp ms");
         for (const View& view : views) {
             if (quick && &view != &views[std::min(std::max(quickView, 0), 3)]) continue;
             placeCamera(view);
             Timing timing = timeFrames(window, game, frames);
-            std::printf("%-24s %10.1f %10.1f %10.2f %10.2f %12.1f %14lld\n", view.name, timing.median, timing.p90,
-                        timing.median / floorBefore.median, timing.p90 / floorBefore.median, timing.cpuMs,
-                        timing.allocationsPerFrame);
+            const VisibilityCost visible = timeVisibility(game, frames);
+            std::printf("%-24s %10.1f %10.1f %10.2f %10.2f %12.1f %14lld %8.2f / %.2f = x%.2f\n", view.name,
+                        timing.median, timing.p90, timing.median / floorBefore.median, timing.p90 / floorBefore.median,
+                        timing.cpuMs, timing.allocationsPerFrame, visible.oneSample, visible.preset,
+                        visible.preset / visible.oneSample);
         }
     }
     const Timing floorAfter = emptyFrames();

@@ -1,6 +1,7 @@
 #include "scene/visibility_pass.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include <epoxy/gl.h>
 #include <glm/gtc/matrix_transform.hpp>
@@ -9,6 +10,7 @@
 #include "render/shader.h"
 #include "scene/hidden_faces.h"
 #include "scene/model.h"
+#include "scene/outlines.h"
 
 namespace {
 
@@ -32,27 +34,98 @@ void main() {
 }
 )";
 
-// Gathers the numbers of four samples of each pixel (firstSample on, the
-// last one repeated past lastSample) into one pixel of a plain buffer.
-const char* const kResolveVertexSource = R"(#version 440 core
+// Every mesh's outlines in one draw, as lines, each point pulled a little
+// toward the eye along its own ray: it stays on the same pixel, and a line
+// along a face seen at a slant still passes the depth test against the
+// face's centres.  Each point names its mesh and, on a crossing, the other
+// mesh; a mesh's place holds the offset a puzzle moved it by and whether it
+// is drawn at all (w: 0 drawn where it lies, 1 moved, -1 not drawn).  On a
+// mesh closed round solid space an edge whose two faces both turn away from
+// the eye lies behind the mesh's own front and is left out: both points of a
+// line decide that at the line's middle, alike.  (Every other edge stays: a
+// mesh seen through a crack thinner than a pixel shows only where one of its
+// edges passes.)
+const char* const kEdgeVertexSource = R"(#version 440 core
+layout (location = 0) in vec3 aPos;
+layout (location = 1) in vec3 middle;
+layout (location = 2) in vec3 firstFace;
+layout (location = 3) in vec3 secondFace;
+layout (location = 4) in uvec2 owners;
+layout (location = 5) in vec3 otherEnd;
+layout(std430, binding = 1) readonly buffer Places {
+    vec4 places[];
+};
+layout(std430, binding = 0) buffer Rects {
+    ivec4 rects[];
+};
+uniform mat4 viewProjection;
+uniform mat4 model;
+uniform vec3 eye;
+uniform float pull;
+uniform vec2 bufferSize;
+flat out uint meshNumber;
+
+// Where a point falls in the buffer, in pixels; far off for one behind the eye.
+vec2 pixelOf(vec3 world) {
+    vec4 clip = viewProjection * vec4(world, 1.0);
+    return clip.w > 0.0 ? (clip.xy / clip.w * 0.5 + 0.5) * bufferSize : vec2(-1.0e9);
+}
+
+// Within the rectangle grown by a pixel (which the scene pass's margin covers).
+bool within(vec2 pixel, ivec4 rect) {
+    return pixel.x >= float(rect.x - 1) && pixel.x <= float(rect.z + 2) && pixel.y >= float(rect.y - 1) &&
+           pixel.y <= float(rect.w + 2);
+}
+
 void main() {
-    // One triangle over the whole buffer.
-    vec2 corner = vec2(float((gl_VertexID & 1) << 2), float((gl_VertexID & 2) << 1)) - 1.0;
-    gl_Position = vec4(corner, 0.0, 1.0);
+    vec4 place = places[owners.x];
+    meshNumber = owners.x + 1u;
+    bool crossing = owners.y != owners.x;
+    bool hidden = place.w < 0.0 || (crossing && (place.w > 0.0 || places[owners.y].w > 0.0));
+    if (secondFace != vec3(0.0)) {
+        vec3 toEye = eye - (model * vec4(middle + place.xyz, 1.0)).xyz;
+        mat3 turn = mat3(model);
+        hidden = hidden || (dot(turn * firstFace, toEye) < 0.0 && dot(turn * secondFace, toEye) < 0.0);
+    }
+    vec3 world = (model * vec4(aPos + place.xyz, 1.0)).xyz;
+    // A line with both ends in its mesh's rectangle lies in it: nothing to add.
+    ivec4 rect = rects[owners.x];
+    if (!hidden && rect.x <= rect.z && within(pixelOf(world), rect) &&
+        within(pixelOf((model * vec4(otherEnd + place.xyz, 1.0)).xyz), rect))
+        hidden = true;
+    if (hidden) {
+        gl_Position = vec4(0.0, 0.0, 2.0, 1.0);  // beyond the far plane: not drawn
+        return;
+    }
+    gl_Position = viewProjection * vec4(eye + (world - eye) * (1.0 - pull), 1.0);
 }
 )";
 
-const char* const kResolveFragmentSource = R"(#version 440 core
-uniform usampler2DMS numbers;
-uniform int firstSample;
-uniform int lastSample;
-out uvec4 fourSamples;
+// Each line fragment that passes the depth test outside its mesh's
+// rectangle (x0, y0, x1, y1; the centres' one to start with, grown by a
+// pixel) widens it: every outline through a pixel counts, not only the last
+// one drawn there.
+const char* const kEdgeFragmentSource = R"(#version 440 core
+layout(early_fragment_tests) in;
+flat in uint meshNumber;
+layout(std430, binding = 0) buffer Rects {
+    ivec4 rects[];
+};
 void main() {
     ivec2 pixel = ivec2(gl_FragCoord.xy);
-    for (int i = 0; i < 4; ++i)
-        fourSamples[i] = texelFetch(numbers, pixel, min(firstSample + i, lastSample)).r;
+    uint i = meshNumber - 1u;
+    ivec4 rect = rects[i];
+    if (all(greaterThanEqual(pixel, rect.xy - 1)) && all(lessThanEqual(pixel, rect.zw + 1))) return;
+    atomicMin(rects[i].x, pixel.x);
+    atomicMin(rects[i].y, pixel.y);
+    atomicMax(rects[i].z, pixel.x);
+    atomicMax(rects[i].w, pixel.y);
 }
 )";
+
+// How far toward the eye the outlines are drawn, as a part of each point's
+// distance.
+constexpr float kOutlinePull = 0.01f;
 
 unsigned int linkedOrZero(const char* vertexSource, const char* fragmentSource) {
     const Shader shader = Shader::fromSources(vertexSource, fragmentSource);
@@ -85,11 +158,12 @@ void forEachRun(const std::vector<Value>& values, int width, int height, Mark ma
     }
 }
 
-}  // namespace
-
+// Every rectangle empty for a buffer of width x height.
 void emptyRects(std::vector<PixelRect>& rects, int width, int height) {
     for (PixelRect& rect : rects) rect = PixelRect{width, height, -1, -1};
 }
+
+}  // namespace
 
 void findVisibleRects(const std::vector<uint32_t>& numbers, int width, int height, std::vector<PixelRect>& rects) {
     emptyRects(rects, width, height);
@@ -99,158 +173,188 @@ void findVisibleRects(const std::vector<uint32_t>& numbers, int width, int heigh
     });
 }
 
+void VisibilityPass::setSamples(int samples) { sampleCount = samples > 1 ? samples : 1; }
+
 namespace {
 
-// Four numbers of a quarter of the word's bits each, lowest first.
-template <typename Word>
-void widenByFours(const std::vector<Word>& samples, int width, int height, std::vector<PixelRect>& rects) {
-    constexpr int kBits = static_cast<int>(sizeof(Word)) * 2;
-    constexpr Word kMask = static_cast<Word>((Word(1) << kBits) - 1);
-    const size_t count = rects.size();
-    forEachRun(samples, width, height, [&](int first, int last, int y, Word four) {
-        uint32_t previous = 0;
-        for (int i = 0; i < 4; ++i) {
-            const uint32_t number = static_cast<uint32_t>((four >> (kBits * i)) & kMask);
-            if (number == previous) continue;  // most pixels: four samples of one mesh
-            previous = number;
-            if (number != 0 && number <= count) widen(rects[number - 1], first, last, y);
-        }
-    });
+NumbersProgram linkNumbersProgram(const char* vertexSource, const char* fragmentSource) {
+    NumbersProgram linked;
+    linked.program = linkedOrZero(vertexSource, fragmentSource);
+    linked.failed = linked.program == 0;
+    if (linked.program != 0) {
+        linked.model = glGetUniformLocation(linked.program, "model");
+        linked.viewProjection = glGetUniformLocation(linked.program, "viewProjection");
+        linked.number = glGetUniformLocation(linked.program, "meshNumber");
+        linked.eye = glGetUniformLocation(linked.program, "eye");
+        linked.pull = glGetUniformLocation(linked.program, "pull");
+        linked.bufferSize = glGetUniformLocation(linked.program, "bufferSize");
+    }
+    return linked;
 }
 
 }  // namespace
 
-void widenVisibleRects(const std::vector<uint64_t>& samples, int width, int height, std::vector<PixelRect>& rects) {
-    widenByFours(samples, width, height, rects);
-}
-
-void widenVisibleRects(const std::vector<uint32_t>& samples, int width, int height, std::vector<PixelRect>& rects) {
-    widenByFours(samples, width, height, rects);
-}
-
-void VisibilityPass::setSamples(int samples) { sampleCount = samples > 1 ? samples : 1; }
-
 bool VisibilityPass::prepare(int width, int height, size_t meshCount) {
-    if (program == 0 && !programFailed) {
-        program = linkedOrZero(kVertexSource, kFragmentSource);
-        programFailed = program == 0;
-        if (program != 0) {
-            modelLocation = glGetUniformLocation(program, "model");
-            viewProjectionLocation = glGetUniformLocation(program, "viewProjection");
-            numberLocation = glGetUniformLocation(program, "meshNumber");
+    if (numbersProgram.program == 0 && !numbersProgram.failed) numbersProgram = linkNumbersProgram(kVertexSource, kFragmentSource);
+    if (numbersProgram.program == 0 || width <= 0 || height <= 0) return false;
+    if (sampleCount > 1) {
+        if (edgeProgram.program == 0 && !edgeProgram.failed) edgeProgram = linkNumbersProgram(kEdgeVertexSource, kEdgeFragmentSource);
+        if (edgeProgram.program == 0) return false;
+        if (rectBuffer == 0) glGenBuffers(1, &rectBuffer);
+        if (rectBufferCount != meshCount) {
+            glBindBuffer(GL_SHADER_STORAGE_BUFFER, rectBuffer);
+            glBufferData(GL_SHADER_STORAGE_BUFFER, static_cast<GLsizeiptr>(meshCount * sizeof(PixelRect)), nullptr,
+                         GL_DYNAMIC_READ);
+            glBindBuffer(GL_SHADER_STORAGE_BUFFER, 0);
+            rectBufferCount = meshCount;
         }
     }
-    if (program == 0 || width <= 0 || height <= 0) return false;
-    // Fewer than 255 meshes: four numbers fit a 32-bit word, and half as
-    // much is read back.
-    if (sampleCount > 1 && !prepareResolve(width, height, meshCount < 255)) return false;
 
-    if (framebuffer != 0 && width == bufferWidth && height == bufferHeight && sampleCount == bufferSamples)
-        return true;
-    if (framebuffer != 0) {
-        // A texture's target is fixed at its first binding: a new sample
-        // count needs new objects.
-        glDeleteFramebuffers(1, &framebuffer);
-        glDeleteTextures(1, &numbers);
-        glDeleteRenderbuffers(1, &depth);
+    if (framebuffer != 0 && width == bufferWidth && height == bufferHeight) return true;
+    if (framebuffer == 0) {
+        glGenFramebuffers(1, &framebuffer);
+        glGenTextures(1, &numbers);
+        glGenRenderbuffers(1, &depth);
     }
-    glGenFramebuffers(1, &framebuffer);
-    glGenTextures(1, &numbers);
-    glGenRenderbuffers(1, &depth);
-    const GLenum target = sampleCount > 1 ? GL_TEXTURE_2D_MULTISAMPLE : GL_TEXTURE_2D;
-    const GLenum bindingQuery = sampleCount > 1 ? GL_TEXTURE_BINDING_2D_MULTISAMPLE : GL_TEXTURE_BINDING_2D;
     GLint texture = 0;
-    glGetIntegerv(bindingQuery, &texture);
-    glBindTexture(target, numbers);
-    if (sampleCount > 1) {
-        // Fixed sample places, those of a window with this many samples.
-        glTexImage2DMultisample(target, sampleCount, GL_R32UI, width, height, GL_TRUE);
-    } else {
-        glTexImage2D(target, 0, GL_R32UI, width, height, 0, GL_RED_INTEGER, GL_UNSIGNED_INT, nullptr);
-        glTexParameteri(target, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(target, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    }
-    glBindTexture(target, static_cast<GLuint>(texture));
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
+    glBindTexture(GL_TEXTURE_2D, numbers);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R32UI, width, height, 0, GL_RED_INTEGER, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
     glBindRenderbuffer(GL_RENDERBUFFER, depth);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, sampleCount > 1 ? sampleCount : 0, GL_DEPTH_COMPONENT24,
-                                     width, height);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, target, numbers, 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, numbers, 0);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
     const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     bufferWidth = complete ? width : 0;
     bufferHeight = complete ? height : 0;
-    bufferSamples = complete ? sampleCount : 0;
-    if (complete && sampleCount == 1) pixels.resize(static_cast<size_t>(width) * height);
+    pixels.resize(complete ? static_cast<size_t>(width) * height : 0);
     return complete;
 }
 
-bool VisibilityPass::prepareResolve(int width, int height, bool narrow) {
-    if (resolveProgram == 0 && !resolveFailed) {
-        resolveProgram = linkedOrZero(kResolveVertexSource, kResolveFragmentSource);
-        resolveFailed = resolveProgram == 0;
-        if (resolveProgram != 0) {
-            firstSampleLocation = glGetUniformLocation(resolveProgram, "firstSample");
-            lastSampleLocation = glGetUniformLocation(resolveProgram, "lastSample");
-            glGenVertexArrays(1, &emptyVertexArray);
-        }
-    }
-    if (resolveProgram == 0) return false;
-    if (resolveFramebuffer != 0 && width == resolvedWidth && height == resolvedHeight && narrow == resolvedNarrow)
-        return true;
-    if (resolveFramebuffer == 0) {
-        glGenFramebuffers(1, &resolveFramebuffer);
-        glGenTextures(1, &resolved);
-    }
-    GLint texture = 0;
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
-    glBindTexture(GL_TEXTURE_2D, resolved);
-    if (narrow)
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8UI, width, height, 0, GL_RGBA_INTEGER, GL_UNSIGNED_BYTE, nullptr);
-    else
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA16UI, width, height, 0, GL_RGBA_INTEGER, GL_UNSIGNED_SHORT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
-    glBindFramebuffer(GL_FRAMEBUFFER, resolveFramebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolved, 0);
-    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    resolvedWidth = complete ? width : 0;
-    resolvedHeight = complete ? height : 0;
-    resolvedNarrow = narrow;
-    if (complete && narrow) narrowSamplePixels.resize(static_cast<size_t>(width) * height);
-    if (complete && !narrow) samplePixels.resize(static_cast<size_t>(width) * height);
-    return complete;
-}
-
-// Reads the multisampled numbers four samples at a time and widens the
-// rectangles with each group.  Leaves the resolve framebuffer bound and unit
-// 0 active, with the numbers on its multisample target.
-void VisibilityPass::readSamples(int width, int height, const RasterState& raster) {
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, numbers);
-    if (raster.faceCulling) glDisable(GL_CULL_FACE);
-
-    glBindFramebuffer(GL_FRAMEBUFFER, resolveFramebuffer);
-    glUseProgram(resolveProgram);
-    glUniform1i(lastSampleLocation, sampleCount - 1);
-    glBindVertexArray(emptyVertexArray);
-    emptyRects(found.rects, width, height);
-    for (int first = 0; first < sampleCount; first += 4) {
-        glUniform1i(firstSampleLocation, first);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        if (resolvedNarrow) {
-            glReadPixels(0, 0, width, height, GL_RGBA_INTEGER, GL_UNSIGNED_BYTE, narrowSamplePixels.data());
-            widenVisibleRects(narrowSamplePixels, width, height, found.rects);
-        } else {
-            glReadPixels(0, 0, width, height, GL_RGBA_INTEGER, GL_UNSIGNED_SHORT, samplePixels.data());
-            widenVisibleRects(samplePixels, width, height, found.rects);
-        }
+void VisibilityPass::drawMeshes(const NumbersProgram& with, const Model& level, const glm::mat4& viewProjection,
+                                const glm::mat4& sceneMatrix, const RasterState& raster, const glm::vec3& eye,
+                                float hiddenFaceReach) {
+    glUseProgram(with.program);
+    glUniformMatrix4fv(with.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    HiddenFaces hiddenFaces(hiddenFaceReach, sceneMatrix, eye, raster);  // put back when drawn
+    for (size_t i = 0; i < level.meshes.size(); ++i) {
+        const Mesh& mesh = level.meshes[i];
+        if (mesh.material.opacity < 1 || !mesh.visible || mesh.culled || mesh.vao == 0) continue;
+        hiddenFaces.before(mesh);
+        const glm::mat4 model = mesh.moved ? glm::translate(sceneMatrix, mesh.offset) : sceneMatrix;
+        glUniformMatrix4fv(with.model, 1, GL_FALSE, glm::value_ptr(model));
+        glUniform1ui(with.number, static_cast<GLuint>(i + 1));
+        glBindVertexArray(mesh.vao);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mesh.indices.size()), GL_UNSIGNED_INT, nullptr);
     }
     glBindVertexArray(0);
-    if (raster.faceCulling) glEnable(GL_CULL_FACE);
+}
+
+namespace {
+
+// A point of the outlines as drawn: where, its line's middle and faces, and
+// whose.
+struct OutlinePoint {
+    glm::vec3 position, middle, otherEnd;
+    LineFaces faces;
+    uint32_t mesh, partner;  // partner == mesh on the mesh's own edges
+};
+
+}  // namespace
+
+void VisibilityPass::prepareOutlines(const Model& level) {
+    if (outlinedLevel == &level && outlinedMeshes == level.meshes.size()) return;
+    const MeshOutlines outlines = buildOutlines(level.meshes);
+    std::vector<OutlinePoint> points;
+    for (uint32_t mesh = 0; mesh < outlines.meshes.size(); ++mesh) {
+        const MeshOutline& outline = outlines.meshes[mesh];
+        auto add = [&](const OutlineRange& range, uint32_t partner) {
+            for (uint32_t k = range.first; k + 1 < range.first + range.count; k += 2) {
+                const glm::vec3 middle = (outlines.points[k] + outlines.points[k + 1]) * 0.5f;
+                const LineFaces faces = level.meshes[mesh].closedSolid ? outlines.faces[k / 2] : LineFaces();
+                points.push_back({outlines.points[k], middle, outlines.points[k + 1], faces, mesh, partner});
+                points.push_back({outlines.points[k + 1], middle, outlines.points[k], faces, mesh, partner});
+            }
+        };
+        add(outline.edges, mesh);
+        for (const Crossing& crossing : outline.crossings) add(crossing.lines, crossing.partner);
+    }
+    outlinedLevel = &level;
+    outlinedMeshes = level.meshes.size();
+    outlinePoints = static_cast<int>(points.size());
+    places.resize(level.meshes.size());
+    if (outlineVertexArray == 0) {
+        glGenVertexArrays(1, &outlineVertexArray);
+        glGenBuffers(1, &outlineBuffer);
+        glGenBuffers(1, &placeBuffer);
+    }
+    glBindVertexArray(outlineVertexArray);
+    glBindBuffer(GL_ARRAY_BUFFER, outlineBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(points.size() * sizeof(OutlinePoint)), points.data(),
+                 GL_STATIC_DRAW);
+    const size_t floats[4] = {offsetof(OutlinePoint, position), offsetof(OutlinePoint, middle),
+                              offsetof(OutlinePoint, faces.first), offsetof(OutlinePoint, faces.second)};
+    for (GLuint location = 0; location < 4; ++location) {
+        glEnableVertexAttribArray(location);
+        glVertexAttribPointer(location, 3, GL_FLOAT, GL_FALSE, sizeof(OutlinePoint),
+                              reinterpret_cast<const void*>(floats[location]));
+    }
+    glEnableVertexAttribArray(4);
+    glVertexAttribIPointer(4, 2, GL_UNSIGNED_INT, sizeof(OutlinePoint),
+                           reinterpret_cast<const void*>(offsetof(OutlinePoint, mesh)));
+    glEnableVertexAttribArray(5);
+    glVertexAttribPointer(5, 3, GL_FLOAT, GL_FALSE, sizeof(OutlinePoint),
+                          reinterpret_cast<const void*>(offsetof(OutlinePoint, otherEnd)));
+    glBindVertexArray(0);
+    glBindBuffer(GL_SHADER_STORAGE_BUFFER, placeBuffer);
+    glBufferData(GL_SHADER_STORAGE_BUFFER, static_cast<GLsizeiptr>(places.size() * sizeof(glm::vec4)), nullptr,
+                 GL_DYNAMIC_DRAW);
+    glBindBuffer(GL_SHADER_STORAGE_BUFFER, 0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+void VisibilityPass::widenByOutlines(const Model& level, const glm::mat4& viewProjection,
+                                     const glm::mat4& sceneMatrix, int width, int height, const glm::vec3& eye) {
+    prepareOutlines(level);
+    for (size_t i = 0; i < level.meshes.size(); ++i) {
+        const Mesh& mesh = level.meshes[i];
+        const bool drawn = mesh.material.opacity >= 1 && mesh.visible && !mesh.culled && mesh.vao != 0;
+        places[i] = glm::vec4(mesh.moved ? mesh.offset : glm::vec3(0.0f), !drawn ? -1.0f : mesh.moved ? 1.0f : 0.0f);
+    }
+    glBindBufferBase(GL_SHADER_STORAGE_BUFFER, 1, placeBuffer);
+    glBufferSubData(GL_SHADER_STORAGE_BUFFER, 0, static_cast<GLsizeiptr>(places.size() * sizeof(glm::vec4)),
+                    places.data());
+    const GLsizeiptr rectBytes = static_cast<GLsizeiptr>(found.rects.size() * sizeof(PixelRect));
+    glBindBufferBase(GL_SHADER_STORAGE_BUFFER, 0, rectBuffer);
+    glBufferSubData(GL_SHADER_STORAGE_BUFFER, 0, rectBytes, found.rects.data());
+    GLint depthFunction = GL_LESS;
+    glGetIntegerv(GL_DEPTH_FUNC, &depthFunction);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+
+    glUseProgram(edgeProgram.program);
+    glUniformMatrix4fv(edgeProgram.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glUniformMatrix4fv(edgeProgram.model, 1, GL_FALSE, glm::value_ptr(sceneMatrix));
+    glUniform3fv(edgeProgram.eye, 1, glm::value_ptr(eye));
+    glUniform1f(edgeProgram.pull, kOutlinePull);
+    glUniform2f(edgeProgram.bufferSize, static_cast<float>(width), static_cast<float>(height));
+    glBindVertexArray(outlineVertexArray);
+    glDrawArrays(GL_LINES, 0, outlinePoints);
+    glBindVertexArray(0);
+
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    glDepthFunc(static_cast<GLenum>(depthFunction));
+    glMemoryBarrier(GL_BUFFER_UPDATE_BARRIER_BIT);
+    glGetBufferSubData(GL_SHADER_STORAGE_BUFFER, 0, rectBytes, found.rects.data());
+    glBindBufferBase(GL_SHADER_STORAGE_BUFFER, 0, 0);
+    glBindBufferBase(GL_SHADER_STORAGE_BUFFER, 1, 0);
 }
 
 void VisibilityPass::measure(const Model& level, const glm::mat4& viewProjection, const glm::mat4& sceneMatrix,
@@ -258,38 +362,48 @@ void VisibilityPass::measure(const Model& level, const glm::mat4& viewProjection
                              float hiddenFaceReach) {
     found.measured = false;
     if (raster.lines) return;
-    if (sampleCount > 1 && level.meshes.size() >= 0xFFFFu) return;  // numbers beyond 16 bits
-    if (!prepare(width, height, level.meshes.size())) return;
+    // For a multisampled picture the numbers have a pixel more on every
+    // side, the view reaching that much further: a mesh seen only there, just
+    // past the window's edge, can still cover samples of the window's
+    // outermost pixels.
+    const int border = sampleCount > 1 ? 1 : 0;
+    const int bufferWidth = width + 2 * border, bufferHeight = height + 2 * border;
+    if (!prepare(bufferWidth, bufferHeight, level.meshes.size())) return;
+    const glm::mat4 widened =
+        border == 0 ? viewProjection
+                    : glm::scale(glm::mat4(1.0f), glm::vec3(float(width) / bufferWidth,
+                                                            float(height) / bufferHeight, 1.0f)) *
+                          viewProjection;
 
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glViewport(0, 0, width, height);
+    glViewport(0, 0, bufferWidth, bufferHeight);
     const GLuint nothing[4] = {0, 0, 0, 0};
     glClearBufferuiv(GL_COLOR, 0, nothing);
     glClear(GL_DEPTH_BUFFER_BIT);
     glDisable(GL_BLEND);
-    glUseProgram(program);
-    glUniformMatrix4fv(viewProjectionLocation, 1, GL_FALSE, glm::value_ptr(viewProjection));
-    {
-        HiddenFaces hiddenFaces(hiddenFaceReach, sceneMatrix, eye, raster);  // put back before the read
-        for (size_t i = 0; i < level.meshes.size(); ++i) {
-            const Mesh& mesh = level.meshes[i];
-            if (mesh.material.opacity < 1 || !mesh.visible || mesh.culled || mesh.vao == 0) continue;
-            hiddenFaces.before(mesh);
-            const glm::mat4 model = mesh.moved ? glm::translate(sceneMatrix, mesh.offset) : sceneMatrix;
-            glUniformMatrix4fv(modelLocation, 1, GL_FALSE, glm::value_ptr(model));
-            glUniform1ui(numberLocation, static_cast<GLuint>(i + 1));
-            glBindVertexArray(mesh.vao);
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mesh.indices.size()), GL_UNSIGNED_INT, nullptr);
-        }
-    }
-    glBindVertexArray(0);
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    drawMeshes(numbersProgram, level, widened, sceneMatrix, raster, eye, hiddenFaceReach);
     found.rects.resize(level.meshes.size());
-    if (sampleCount > 1) {
-        readSamples(width, height, raster);
-    } else {
-        glReadPixels(0, 0, width, height, GL_RED_INTEGER, GL_UNSIGNED_INT, pixels.data());
-        findVisibleRects(pixels, width, height, found.rects);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, bufferWidth, bufferHeight, GL_RED_INTEGER, GL_UNSIGNED_INT, pixels.data());
+    findVisibleRects(pixels, bufferWidth, bufferHeight, found.rects);
+    // A mesh thinner than a pixel, a far one or a smoothed edge can cover
+    // some of a multisampled pixel's samples but not its centre.  Such a
+    // pixel lies on an outline (see outlines.h): drawn as lines where they
+    // pass in front of what the centres hold, the outlines widen the
+    // rectangles too.
+    if (sampleCount > 1) widenByOutlines(level, widened, sceneMatrix, bufferWidth, bufferHeight, eye);
+
+    for (PixelRect& rect : found.rects) {
+        // Back to window pixels; the border's own rows and columns fall on
+        // the window's outermost ones.
+        if (rect.empty()) {
+            rect = PixelRect{width, height, -1, -1};
+            continue;
+        }
+        rect.x0 = std::clamp(rect.x0 - border, 0, width - 1);
+        rect.x1 = std::clamp(rect.x1 - border, 0, width - 1);
+        rect.y0 = std::clamp(rect.y0 - border, 0, height - 1);
+        rect.y1 = std::clamp(rect.y1 - border, 0, height - 1);
     }
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -299,13 +413,14 @@ void VisibilityPass::measure(const Model& level, const glm::mat4& viewProjection
 }
 
 void VisibilityPass::release() {
-    if (program != 0) glDeleteProgram(program);
+    if (numbersProgram.program != 0) glDeleteProgram(numbersProgram.program);
+    if (edgeProgram.program != 0) glDeleteProgram(edgeProgram.program);
+    if (rectBuffer != 0) glDeleteBuffers(1, &rectBuffer);
+    if (outlineVertexArray != 0) glDeleteVertexArrays(1, &outlineVertexArray);
+    if (outlineBuffer != 0) glDeleteBuffers(1, &outlineBuffer);
+    if (placeBuffer != 0) glDeleteBuffers(1, &placeBuffer);
     if (framebuffer != 0) glDeleteFramebuffers(1, &framebuffer);
     if (numbers != 0) glDeleteTextures(1, &numbers);
     if (depth != 0) glDeleteRenderbuffers(1, &depth);
-    if (resolveProgram != 0) glDeleteProgram(resolveProgram);
-    if (resolveFramebuffer != 0) glDeleteFramebuffers(1, &resolveFramebuffer);
-    if (resolved != 0) glDeleteTextures(1, &resolved);
-    if (emptyVertexArray != 0) glDeleteVertexArrays(1, &emptyVertexArray);
     *this = VisibilityPass();
 }

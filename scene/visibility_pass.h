@@ -11,10 +11,14 @@
 // then draws each mesh clipped to its rectangle grown by a margin and leaves
 // out meshes seen nowhere.
 //
-// The numbers are drawn with as many samples per pixel as the picture they
-// serve, and a pixel counts for every mesh that is in front at any of its
-// samples: a thin post, a wire or a far edge can cover samples of a pixel
-// without covering its centre, and its smoothed edge must still be drawn.
+// For a multisampled picture a pixel must also count for every mesh in front
+// at any of its samples: a thin post, a wire or a far edge can cover samples
+// of a pixel without covering its centre, and its smoothed edge must still be
+// drawn.  Such a pixel lies on one of the mesh's edges, so the pass then
+// draws the meshes' edges as lines too: each line fragment in front of what
+// the pixel's centre holds widens its mesh's rectangle, in a buffer of
+// rectangles on the GL side.  (Drawing the numbers with the picture's own
+// samples and reading them all back cost three times the one-sample pass.)
 #pragma once
 
 #include <cstdint>
@@ -40,20 +44,17 @@ constexpr int kVisibleMargin = 2;
 // rects.size() are ignored.
 void findVisibleRects(const std::vector<uint32_t>& numbers, int width, int height, std::vector<PixelRect>& rects);
 
-// The same for a buffer that holds four samples' numbers per pixel (16 bits
-// each in a 64-bit word, or 8 bits each in a 32-bit word, lowest first): a
-// pixel counts for every mesh among its four.  Widens the rectangles
-// already in rects (start from emptyRects).
-void widenVisibleRects(const std::vector<uint64_t>& samples, int width, int height, std::vector<PixelRect>& rects);
-void widenVisibleRects(const std::vector<uint32_t>& samples, int width, int height, std::vector<PixelRect>& rects);
-
-// Sets every rectangle empty for a buffer of width x height.
-void emptyRects(std::vector<PixelRect>& rects, int width, int height);
-
 // The rectangles the scene pass reads, index-aligned with the model's meshes.
 struct VisibleRegions {
     bool measured = false;  // false: draw every mesh whole
     std::vector<PixelRect> rects;
+};
+
+// A program that draws the meshes by number, and where its uniforms are.
+struct NumbersProgram {
+    unsigned int program = 0;
+    bool failed = false;
+    int model = -1, viewProjection = -1, number = -1, eye = -1, pull = -1, bufferSize = -1;
 };
 
 class VisibilityPass {
@@ -66,8 +67,7 @@ public:
     // more, closed meshes are drawn without the faces they turn away from
     // the eye, as in the scene pass (HiddenFaces).  Leaves the window
     // framebuffer bound, the viewport at (0, 0, width, height), blending on,
-    // face culling as raster says, its own program current and texture unit
-    // 0 active.
+    // face culling as raster says and its own program current.
     void measure(const Model& level, const glm::mat4& viewProjection, const glm::mat4& sceneMatrix, int width,
                  int height, const RasterState& raster, const glm::vec3& eye = glm::vec3(0.0f),
                  float hiddenFaceReach = -1);
@@ -75,8 +75,6 @@ public:
     const VisibleRegions& regions() const { return found; }
 
     // The samples per pixel of the picture the scene pass draws (1 or more).
-    // Multisampled numbers hold 16 bits: a level of 65535 meshes or more is
-    // then drawn whole.
     void setSamples(int samples);
     int samples() const { return sampleCount; }
 
@@ -85,26 +83,32 @@ public:
 
 private:
     bool prepare(int width, int height, size_t meshCount);
-    bool prepareResolve(int width, int height, bool narrow);
-    void readSamples(int width, int height, const RasterState& raster);
+    void drawMeshes(const NumbersProgram& with, const Model& level, const glm::mat4& viewProjection,
+                    const glm::mat4& sceneMatrix, const RasterState& raster, const glm::vec3& eye,
+                    float hiddenFaceReach);
+    void prepareOutlines(const Model& level);
+    void widenByOutlines(const Model& level, const glm::mat4& viewProjection, const glm::mat4& sceneMatrix,
+                         int width, int height, const glm::vec3& eye);
 
-    unsigned int program = 0;
-    bool programFailed = false;
-    int modelLocation = -1, viewProjectionLocation = -1, numberLocation = -1;
+    NumbersProgram numbersProgram, edgeProgram;
     unsigned int framebuffer = 0, numbers = 0, depth = 0;
-    int bufferWidth = 0, bufferHeight = 0, bufferSamples = 0;
+    int bufferWidth = 0, bufferHeight = 0;
     int sampleCount = 1;
     std::vector<uint32_t> pixels;
 
-    // Multisampled numbers are gathered four samples a pixel into a plain
-    // buffer, which is read back.
-    unsigned int resolveProgram = 0, resolveFramebuffer = 0, resolved = 0, emptyVertexArray = 0;
-    bool resolveFailed = false;
-    int firstSampleLocation = -1, lastSampleLocation = -1;
-    int resolvedWidth = 0, resolvedHeight = 0;
-    bool resolvedNarrow = false;           // 8-bit numbers (fewer than 255 meshes)
-    std::vector<uint64_t> samplePixels;
-    std::vector<uint32_t> narrowSamplePixels;
+    // Each mesh's rectangle as the centres give it, widened by its outlines
+    // on the GL side and read back.
+    unsigned int rectBuffer = 0;
+    size_t rectBufferCount = 0;
+    // The level's outlines, made when first needed (and again for a level
+    // with another count of meshes).
+    const Model* outlinedLevel = nullptr;
+    size_t outlinedMeshes = 0;
+    int outlinePoints = 0;
+    unsigned int outlineVertexArray = 0, outlineBuffer = 0;
+    // Each mesh's offset and whether it is drawn, sent each frame.
+    std::vector<glm::vec4> places;
+    unsigned int placeBuffer = 0;
 
     VisibleRegions found;
 };

@@ -44,30 +44,6 @@ TEST(VisibleRects, EachMeshGetsTheBoundsOfItsPixels) {
     EXPECT_FALSE(rects[3].empty());
 }
 
-TEST(VisibleRects, APixelCountsForEveryMeshAmongItsSamples) {
-    // 3 x 2 pixels of four 16-bit sample numbers, bottom row first.
-    auto four = [](uint64_t a, uint64_t b, uint64_t c, uint64_t d) { return a | b << 16 | c << 32 | d << 48; };
-    const std::vector<uint64_t> samples = {
-        four(1, 1, 1, 1), four(1, 2, 1, 1), four(0, 0, 0, 0),  //
-        four(0, 0, 3, 0), four(3, 3, 3, 3), four(9, 9, 0, 2),  //
-    };
-    // The same numbers eight bits each (fewer than 255 meshes).
-    std::vector<uint32_t> narrow;
-    for (uint64_t word : samples)
-        narrow.push_back(static_cast<uint32_t>((word & 0xFF) | (word >> 16 & 0xFF) << 8 | (word >> 32 & 0xFF) << 16 |
-                                               (word >> 48 & 0xFF) << 24));
-    for (bool wide : {true, false}) {
-        SCOPED_TRACE(wide ? "16 bits a number" : "8 bits a number");
-        std::vector<PixelRect> rects(3);
-        emptyRects(rects, 3, 2);
-        if (wide)
-            widenVisibleRects(samples, 3, 2, rects);
-        else
-            widenVisibleRects(narrow, 3, 2, rects);
-        expectRects(rects, {{0, 0, 1, 0}, {1, 0, 2, 1}, {0, 1, 1, 1}});
-    }
-}
-
 namespace {
 
 // A lit scene drawn into a 4-sample picture, with geometry thinner than a
@@ -223,6 +199,22 @@ TEST_F(VisibilityPassOnTheLevel, ClippedSceneGivesThePictureOfTheWholeScene) {
         std::printf("%s: %zu of %zu meshes opaque and hidden, %zu pixels differ, by at most %d\n", view.name, hidden,
                     game.level.meshes.size(), differing, largestDifference(wholePicture, clipped));
         EXPECT_EQ(differing, 0u);
+        for (size_t p = 0; p < wholePicture.size() / 4; ++p)
+            for (int c = 0; c < 4; ++c)
+                if (wholePicture[p * 4 + c] != clipped[p * 4 + c]) {
+                    int x = p % kWidth, y = p / kWidth;
+                    std::printf("DIFF at %d %d\n", x, y);
+                    for (size_t i = 0; i < game.level.meshes.size(); ++i) {
+                        const PixelRect& r = game.visibility.regions().rects[i];
+                        if (game.level.meshes[i].material.opacity >= 1 && !r.empty() && x >= r.x0 - 6 && x <= r.x1 + 6 && y >= r.y0 - 6 && y <= r.y1 + 6)
+                            std::printf("  near %s %d %d %d %d\n", game.level.meshes[i].name.c_str(), r.x0, r.y0, r.x1, r.y1);
+                    }
+                    for (int yy = y + 3; yy >= y - 5; --yy) {
+                        for (int xx = x - 6; xx <= x; ++xx) { size_t q = (size_t(yy) * kWidth + xx) * 4; std::printf(" %3d/%3d", wholePicture[q], clipped[q]); }
+                        std::printf("\n");
+                    }
+                    break;
+                }
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     }
 }
