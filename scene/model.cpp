@@ -1,5 +1,6 @@
 #include "scene/model.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <iostream>
 
@@ -107,7 +108,24 @@ void Model::importLevel(const std::string& path) {
         std::cout << "ERROR::ASSIMP:: " << importer.GetErrorString() << std::endl;
         return;
     }
+    // Every texture file the materials name is decoded (with its mipmaps) on
+    // worker threads while the meshes are built and the textures uploaded
+    // here, in the order the meshes need them.
+    std::vector<std::string> fileNames;
+    for (unsigned int m = 0; m < scene->mNumMaterials; ++m)
+        for (aiTextureType type : {aiTextureType_DIFFUSE, aiTextureType_SPECULAR, aiTextureType_NORMALS,
+                                   aiTextureType_HEIGHT}) {
+            aiString fileName;
+            if (scene->mMaterials[m]->GetTextureCount(type) < 1 ||
+                scene->mMaterials[m]->GetTexture(type, 0, &fileName) != AI_SUCCESS)
+                continue;
+            if (std::find(fileNames.begin(), fileNames.end(), fileName.C_Str()) == fileNames.end())
+                fileNames.push_back(fileName.C_Str());
+        }
+    TextureDecodes decodes(folder, fileNames, std::thread::hardware_concurrency());
+    pendingTextures = &decodes;
     walkNode(scene->mRootNode, scene);
+    pendingTextures = nullptr;
     cutOtherQuads();
     buildTree();
     for (Mesh& mesh : meshes) mesh.finishMesh();
@@ -182,5 +200,5 @@ int Model::materialTextureIndex(const aiMaterial* material, unsigned int texture
     if (count < 1) return -1;
     aiString fileName;
     material->GetTexture(type, 0, &fileName);
-    return findOrLoadTexture(textures, folder, fileName.C_Str());
+    return findOrLoadTexture(textures, folder, fileName.C_Str(), pendingTextures);
 }

@@ -165,6 +165,8 @@ private:
     void walkNode(const aiNode* node, const aiScene* scene);
     Mesh buildMesh(const aiMesh* mesh, const aiScene* scene);
     int materialTextureIndex(const aiMaterial* material, unsigned int textureType);
+
+    TextureDecodes* pendingTextures = nullptr;  // during importLevel: the files being decoded
 };
 
 // Where a mesh lies against the plane x = c: 1 wholly at x > c (touching

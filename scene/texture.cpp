@@ -12,16 +12,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-TextureRef::TextureRef(const std::string& fileName, const std::string& folder)
+TextureRef::TextureRef(const std::string& fileName, const std::string& folder, PreparedTexture* prepared)
     : folder(folder), fileName(fileName) {
-    id = uploadTextureFile(folder + "/" + fileName, width, height, channels);
+    const std::string path = folder + "/" + fileName;
+    id = prepared != nullptr ? uploadPreparedTexture(path, *prepared, width, height, channels)
+                             : uploadTextureFile(path, width, height, channels);
 }
 
-int findOrLoadTexture(std::vector<TextureRef>& textures, const std::string& folder,
-                      const std::string& fileName) {
+int findOrLoadTexture(std::vector<TextureRef>& textures, const std::string& folder, const std::string& fileName,
+                      TextureDecodes* decodes) {
     for (size_t i = 0; i < textures.size(); ++i)
         if (textures[i].fileName == fileName) return static_cast<int>(i);
-    textures.emplace_back(fileName, folder);
+    PreparedTexture prepared;
+    const bool ready = decodes != nullptr && decodes->take(fileName, prepared);
+    textures.emplace_back(fileName, folder, ready ? &prepared : nullptr);
     return static_cast<int>(textures.size() - 1);
 }
 
@@ -156,18 +160,58 @@ bool decodeImageBytes(const unsigned char* bytes, size_t size, DecodedImage& ima
     return true;
 }
 
-unsigned int uploadTextureFile(const std::string& path, int& width, int& height, int& channels) {
+namespace {
+
+bool powerOfTwo(int side) { return side > 0 && (side & (side - 1)) == 0; }
+
+}  // namespace
+
+DecodedImage halveImage(const DecodedImage& image) {
+    DecodedImage half;
+    half.width = std::max(1, image.width / 2);
+    half.height = std::max(1, image.height / 2);
+    half.channels = image.channels;
+    const int n = image.channels;
+    half.pixels.resize(static_cast<size_t>(half.width) * half.height * n);
+    auto texel = [&](int x, int y) { return image.pixels.data() + (static_cast<size_t>(y) * image.width + x) * n; };
+    for (int y = 0; y < half.height; ++y) {
+        const int y0 = 2 * y, y1 = std::min(2 * y + 1, image.height - 1);
+        for (int x = 0; x < half.width; ++x) {
+            const int x0 = 2 * x, x1 = std::min(2 * x + 1, image.width - 1);
+            const unsigned char *a = texel(x0, y0), *b = texel(x1, y0), *c = texel(x0, y1), *d = texel(x1, y1);
+            unsigned char* out = half.pixels.data() + (static_cast<size_t>(y) * half.width + x) * n;
+            for (int k = 0; k < n; ++k)
+                out[k] = static_cast<unsigned char>((((a[k] + b[k] + 1) >> 1) + ((c[k] + d[k] + 1) >> 1) + 1) >> 1);
+        }
+    }
+    return half;
+}
+
+PreparedTexture prepareTextureFile(const std::string& path) {
+    PreparedTexture prepared;
+    std::vector<unsigned char> bytes;
+    DecodedImage image;
+    if (!readTextureFile(path, bytes) || !decodeImageBytes(bytes.data(), bytes.size(), image)) return prepared;
+    prepared.decoded = true;
+    prepared.levels.push_back(std::move(image));
+    const DecodedImage& base = prepared.levels[0];
+    if ((base.channels == 3 || base.channels == 4) && powerOfTwo(base.width) && powerOfTwo(base.height))
+        while (prepared.levels.back().width > 1 || prepared.levels.back().height > 1)
+            prepared.levels.push_back(halveImage(prepared.levels.back()));
+    return prepared;
+}
+
+unsigned int uploadPreparedTexture(const std::string& path, const PreparedTexture& prepared, int& width,
+                                   int& height, int& channels) {
     // The name exists before the file is touched, so a failed file still
     // leaves something that can be bound (it samples as an incomplete texture).
     unsigned int id = 0;
     glGenTextures(1, &id);
-
-    std::vector<unsigned char> bytes;
-    DecodedImage image;
-    if (!readTextureFile(path, bytes) || !decodeImageBytes(bytes.data(), bytes.size(), image)) {
+    if (!prepared.decoded || prepared.levels.empty()) {
         std::cout << "Texture failed to load: " << path << std::endl;
         return id;
     }
+    const DecodedImage& image = prepared.levels[0];
     width = image.width;
     height = image.height;
     channels = image.channels;
@@ -186,14 +230,57 @@ unsigned int uploadTextureFile(const std::string& path, int& width, int& height,
     GLint previousAlignment = 4;
     glGetIntegerv(GL_UNPACK_ALIGNMENT, &previousAlignment);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), width, height, 0, format,
-                 GL_UNSIGNED_BYTE, image.pixels.data());
+    for (size_t level = 0; level < prepared.levels.size(); ++level) {
+        const DecodedImage& each = prepared.levels[level];
+        glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), static_cast<GLint>(format), each.width, each.height,
+                     0, format, GL_UNSIGNED_BYTE, each.pixels.data());
+    }
     glPixelStorei(GL_UNPACK_ALIGNMENT, previousAlignment);
-    glGenerateMipmap(GL_TEXTURE_2D);
+    // The driver's own mipmaps for sides that are not powers of two (about
+    // 8 ms a 1024 x 1024 texture without a GPU).
+    if (prepared.levels.size() == 1) glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-
     return id;
+}
+
+unsigned int uploadTextureFile(const std::string& path, int& width, int& height, int& channels) {
+    return uploadPreparedTexture(path, prepareTextureFile(path), width, height, channels);
+}
+
+TextureDecodes::TextureDecodes(std::string folder, const std::vector<std::string>& fileNames, unsigned int threads)
+    : folder(std::move(folder)) {
+    for (const std::string& name : fileNames) slots.push_back(Slot{name, {}, false, false});
+    const size_t count = std::min<size_t>(std::max(1u, threads), slots.size());
+    for (size_t i = 0; i < count; ++i) workers.emplace_back([this] { work(); });
+}
+
+TextureDecodes::~TextureDecodes() {
+    stopping = true;
+    for (std::thread& worker : workers) worker.join();
+}
+
+void TextureDecodes::work() {
+    for (size_t i = next++; i < slots.size() && !stopping; i = next++) {
+        PreparedTexture texture = prepareTextureFile(folder + "/" + slots[i].fileName);
+        std::lock_guard<std::mutex> lock(mutex);
+        slots[i].texture = std::move(texture);
+        slots[i].done = true;
+        finished.notify_all();
+    }
+}
+
+bool TextureDecodes::take(const std::string& fileName, PreparedTexture& prepared) {
+    for (Slot& slot : slots) {
+        if (slot.fileName != fileName || slot.taken) continue;
+        std::unique_lock<std::mutex> lock(mutex);
+        finished.wait(lock, [&slot] { return slot.done; });
+        prepared = std::move(slot.texture);
+        slot.texture = PreparedTexture();
+        slot.taken = true;
+        return true;
+    }
+    return false;
 }

@@ -1,9 +1,16 @@
 // Texture files of the level's materials: one GL texture per distinct file name.
 #pragma once
 
+#include <atomic>
+#include <condition_variable>
 #include <cstddef>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
+
+struct PreparedTexture;
+class TextureDecodes;
 
 // One loaded texture.  Records are only appended to a model's list, so an
 // index into it stays valid for the model's lifetime.
@@ -15,14 +22,16 @@ struct TextureRef {
     int channels = 0;      // channel count of the file: 3 RGB, 4 RGBA, 1 or 2 grey
     unsigned int id = 0;   // GL texture name; never 0, even when loading failed
 
-    // Loads folder + "/" + fileName.  Needs a current GL context.
-    TextureRef(const std::string& fileName, const std::string& folder);
+    // Loads folder + "/" + fileName, or uploads it as already prepared.
+    // Needs a current GL context.
+    TextureRef(const std::string& fileName, const std::string& folder, PreparedTexture* prepared = nullptr);
 };
 
 // Index of the record whose fileName equals fileName byte for byte; loads and
-// appends a new record when there is none.
-int findOrLoadTexture(std::vector<TextureRef>& textures, const std::string& folder,
-                      const std::string& fileName);
+// appends a new record when there is none (taking the file from decodes when
+// it was prepared there).
+int findOrLoadTexture(std::vector<TextureRef>& textures, const std::string& folder, const std::string& fileName,
+                      TextureDecodes* decodes = nullptr);
 
 // Largest side of a texture image, in pixels.  A few bytes of a damaged or
 // hostile file can claim an image of gigabytes; such files are refused
@@ -64,3 +73,55 @@ bool decodeImageBytes(const unsigned char* bytes, size_t size, DecodedImage& ima
 // once its first bytes show a PNG or BMP within kMaxTextureSide; devices,
 // FIFOs and folders fail like a missing file, without blocking.
 unsigned int uploadTextureFile(const std::string& path, int& width, int& height, int& channels);
+
+// A texture file made ready for upload without GL: decoded, and with its
+// smaller mipmap levels when both sides are powers of two (for other sides
+// the GL driver makes them at upload).
+struct PreparedTexture {
+    bool decoded = false;              // the file was read and decoded
+    std::vector<DecodedImage> levels;  // level 0 first; empty unless decoded
+};
+
+// Reads and prepares a texture file, checked as uploadTextureFile says.
+// Needs no GL: worker threads call it.
+PreparedTexture prepareTextureFile(const std::string& path);
+
+// The next mipmap level of an image whose sides are powers of two, as Mesa's
+// drivers make it: each texel is the rounded mean of the rounded means of
+// its two pairs of texels in a row (a side of 1 stays 1).
+DecodedImage halveImage(const DecodedImage& image);
+
+// Uploads a prepared texture file (path names it in messages) with
+// uploadTextureFile's settings and messages.  Returns a fresh texture name.
+unsigned int uploadPreparedTexture(const std::string& path, const PreparedTexture& prepared, int& width,
+                                   int& height, int& channels);
+
+// Texture files of a folder prepared on worker threads, in the order given,
+// while the GL thread goes on; each is taken once, by file name.
+class TextureDecodes {
+public:
+    TextureDecodes(std::string folder, const std::vector<std::string>& fileNames, unsigned int threads);
+    ~TextureDecodes();  // files not started are left out; waits for the workers
+    TextureDecodes(const TextureDecodes&) = delete;
+    TextureDecodes& operator=(const TextureDecodes&) = delete;
+
+    // Waits for the file and moves it out; false when it was not asked for
+    // or was taken before.
+    bool take(const std::string& fileName, PreparedTexture& prepared);
+
+private:
+    struct Slot {
+        std::string fileName;
+        PreparedTexture texture;
+        bool done = false, taken = false;
+    };
+    void work();
+
+    std::string folder;
+    std::vector<Slot> slots;
+    std::atomic<size_t> next{0};
+    std::atomic<bool> stopping{false};
+    std::mutex mutex;
+    std::condition_variable finished;
+    std::vector<std::thread> workers;
+};

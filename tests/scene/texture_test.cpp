@@ -1,7 +1,9 @@
 // Texture loading on the real driver: one record per file name, the failure
 // messages, files that must not be read, and uploads that keep every row of
 // the image in place.
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -278,4 +280,107 @@ TEST(Texture, RgbRowsOfOddLengthUploadUnskewed) {
     GLint alignment = 0;
     glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
     EXPECT_EQ(alignment, 4);  // the upload leaves the pixel-store state as it found it
+}
+
+// The smaller levels are made on the CPU, ahead of the upload, for sides that
+// are powers of two; they must be the driver's own texel for texel.  Other
+// sides keep the driver's.
+TEST(Texture, MipmapsMadeAheadEqualTheDriversOwn) {
+    GlContext gl;
+    ASSERT_TRUE(gl.ok());
+    TempDir dir;
+    auto noise = [](int x, int y) {
+        const unsigned h = static_cast<unsigned>(x * 73856093) ^ static_cast<unsigned>(y * 19349663);
+        return glm::ivec4(h % 256, (h >> 8) % 256, (h >> 16) % 256, (h >> 24) % 256);
+    };
+    struct Case {
+        int width, height, channels;
+    } cases[] = {{32, 8, 3}, {16, 64, 4}, {12, 6, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + ", " + std::to_string(c.channels));
+        const std::string path = dir.file("noise" + std::to_string(c.width) + ".png");
+        ASSERT_TRUE(writePng(path, c.width, c.height, c.channels, noise));
+        int width = 0, height = 0, channels = 0;
+        const unsigned int ahead = uploadTextureFile(path, width, height, channels);
+        const PreparedTexture base = prepareTextureFile(path);
+        ASSERT_TRUE(base.decoded);
+        unsigned int driver = 0;
+        glGenTextures(1, &driver);
+        glBindTexture(GL_TEXTURE_2D, driver);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        const GLenum format = c.channels == 3 ? GL_RGB : GL_RGBA;
+        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), c.width, c.height, 0, format, GL_UNSIGNED_BYTE,
+                     base.levels[0].pixels.data());
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glGenerateMipmap(GL_TEXTURE_2D);
+
+        auto level = [](unsigned int texture, int index, int& w) {
+            glBindTexture(GL_TEXTURE_2D, texture);
+            int h = 0;
+            glGetTexLevelParameteriv(GL_TEXTURE_2D, index, GL_TEXTURE_WIDTH, &w);
+            glGetTexLevelParameteriv(GL_TEXTURE_2D, index, GL_TEXTURE_HEIGHT, &h);
+            std::vector<unsigned char> texels(static_cast<size_t>(w) * h * 4);
+            glPixelStorei(GL_PACK_ALIGNMENT, 1);
+            glGetTexImage(GL_TEXTURE_2D, index, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+            return texels;
+        };
+        int levels = 0;
+        for (int index = 0;; ++index) {
+            int w = 0, driverWidth = 0;
+            const std::vector<unsigned char> made = level(ahead, index, w);
+            const std::vector<unsigned char> expected = level(driver, index, driverWidth);
+            EXPECT_EQ(w, driverWidth) << "level " << index;
+            if (driverWidth == 0) break;
+            EXPECT_TRUE(made == expected) << "level " << index;
+            ++levels;
+        }
+        EXPECT_EQ(levels, 1 + static_cast<int>(std::log2(std::max(c.width, c.height))));
+        glDeleteTextures(1, &driver);
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// Files decoded on worker threads while the GL thread uploads: the records
+// are those of files loaded one by one, each file is taken once, and a file
+// that fails says so as it would have.
+TEST(Texture, FilesDecodedOnWorkersGiveTheSameRecords) {
+    GlContext gl;
+    ASSERT_TRUE(gl.ok());
+    TempDir dir;
+    ASSERT_TRUE(writeSolidPng(dir.file("a.png"), 8, 8, 3, {255, 0, 0, 255}));
+    ASSERT_TRUE(writeSolidPng(dir.file("b.png"), 4, 2, 4, {0, 0, 255, 128}));
+    const std::vector<std::string> names = {"a.png", "missing.png", "b.png"};
+
+    std::vector<TextureRef> alone, ahead;
+    testing::internal::CaptureStdout();
+    for (const std::string& name : names) findOrLoadTexture(alone, dir.path, name);
+    const std::string aloneSaid = testing::internal::GetCapturedStdout();
+    {
+        TextureDecodes decodes(dir.path, names, 2);
+        testing::internal::CaptureStdout();
+        for (const char* name : {"b.png", "a.png", "missing.png", "a.png"})
+            findOrLoadTexture(ahead, dir.path, name, &decodes);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), aloneSaid);
+        PreparedTexture again;
+        EXPECT_FALSE(decodes.take("a.png", again)) << "taken once";
+        EXPECT_FALSE(decodes.take("c.png", again)) << "never asked for";
+    }
+    ASSERT_EQ(ahead.size(), 3u);
+    for (const TextureRef& record : ahead) {
+        SCOPED_TRACE(record.fileName);
+        auto same = std::find_if(alone.begin(), alone.end(),
+                                 [&](const TextureRef& other) { return other.fileName == record.fileName; });
+        ASSERT_NE(same, alone.end());
+        EXPECT_EQ(record.width, same->width);
+        EXPECT_EQ(record.height, same->height);
+        EXPECT_EQ(record.channels, same->channels);
+    }
+}
+
+// A decoder left with files it never started stops without them.
+TEST(Texture, DecodesNotTakenEndWithTheirOwner) {
+    TempDir dir;
+    ASSERT_TRUE(writeSolidPng(dir.file("a.png"), 64, 64, 4, {1, 2, 3, 4}));
+    const std::vector<std::string> names(50, "a.png");
+    TextureDecodes decodes(dir.path, names, 2);
 }
