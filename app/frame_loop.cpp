@@ -8,6 +8,9 @@
 #include <string>
 #include <thread>
 
+#include <malloc.h>
+#include <unistd.h>
+
 #include <epoxy/gl.h>
 #include <GLFW/glfw3.h>
 #include <glm/glm.hpp>
@@ -134,13 +137,28 @@ void setInitialGlState() {
     glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
 }
 
+long residentMegabytesNow() {
+    std::FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (statm == nullptr) return 0;
+    long pages = 0, resident = 0;
+    const bool read = std::fscanf(statm, "%ld %ld", &pages, &resident) == 2;
+    std::fclose(statm);
+    return read ? resident * sysconf(_SC_PAGESIZE) / (1024 * 1024) : 0;
+}
+
 void buildGameResources(GameResources& game, const char* levelPath) {
     game.startUpStages.clear();
+    // Pictures decoded at start-up are freed once uploaded: buffers this
+    // large are taken straight from the system and given straight back,
+    // instead of staying in the allocator's pools (30 MB of the level's
+    // start otherwise stays resident for good).
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     auto mark = std::chrono::steady_clock::now();
     auto stage = [&game, &mark](const char* name) {
         if (game.timeStartUp) glFinish();
         const auto now = std::chrono::steady_clock::now();
-        game.startUpStages.push_back({name, std::chrono::duration<double, std::milli>(now - mark).count()});
+        game.startUpStages.push_back({name, std::chrono::duration<double, std::milli>(now - mark).count(),
+                                      game.timeStartUp ? residentMegabytesNow() : 0});
         mark = now;
     };
 
@@ -153,6 +171,20 @@ void buildGameResources(GameResources& game, const char* levelPath) {
     game.windowSamples = windowSamples > 1 ? windowSamples : 1;
     game.visibility.setSamples(game.windowSamples);
 
+    // The text first: the window shows how far the loading has come.
+    game.textShader = Shader("text_vs.txt", "text_fs.txt");
+    game.overlay.frameRate = std::make_unique<TextRenderer>();
+    game.overlay.help = std::make_unique<TextRenderer>();
+    game.overlay.message = std::make_unique<TextRenderer>();
+    constexpr int kLoadingSteps = 3;
+    auto showLoading = [&game](int step) {
+        if (gameState.window == nullptr) return;
+        drawLoadingLine(game.textShader, game.overlay, step, kLoadingSteps);
+        glfwSwapBuffers(gameState.window);
+    };
+    showLoading(1);
+    stage("text program and fonts, the loading line");
+
     createQuad(game.post);
     game.brightnessShader = Shader("brightness_vs.txt", "brightness_fs.txt");
     glUseProgram(game.brightnessShader.program);
@@ -162,10 +194,13 @@ void buildGameResources(GameResources& game, const char* levelPath) {
     std::cout << "Loading assets...\n";
     game.level = Model(levelPath);
     classifyLevelMeshes(game.level);
+    malloc_trim(0);  // what the import and the decoders' threads freed
     stage("level import, textures decoded and uploaded");
+    showLoading(2);
     setupLights();
     stage("lights and their shadow maps");
 
+    showLoading(3);
     game.lightingShader = makeLightingShader("basicShader_vs.txt", "basicShader_fs.txt");
     uploadLightUniforms(game.lightingShader);
     game.lightingPrograms.load("basicShader_vs.txt", "basicShader_fs.txt");
@@ -187,11 +222,6 @@ void buildGameResources(GameResources& game, const char* levelPath) {
         game.fireworks[i].initParticles(origins[i], game.particleUpdateShader, game.particleRenderShader);
     stage("fireworks: programs and buffers");
 
-    game.textShader = Shader("text_vs.txt", "text_fs.txt");
-    game.overlay.frameRate = std::make_unique<TextRenderer>();
-    game.overlay.help = std::make_unique<TextRenderer>();
-    game.overlay.message = std::make_unique<TextRenderer>();
-    stage("text program and fonts");
 }
 
 void releaseGameResources(GameResources& game) {
@@ -294,8 +324,11 @@ int runGame(int argc, char** argv) {
     puzzleKeyHandler = handlePuzzleKey;
 
     GameResources game;
+    // The sound device and the sounds (about 0.1 s) open beside the level's
+    // loading; both are ready before the first frame.
+    std::thread sound(startGameSound);
     buildGameResources(game);
-    startGameSound();
+    sound.join();
     // Only a file that asks for it with "apply_at_start = 1" (the options
     // screen's last line) is applied at start-up, as F4 would; the command
     // line's quality still has the last word.

@@ -29,7 +29,11 @@ struct GLFWwindow;
 struct StartUpStage {
     const char* name;
     double milliseconds;
+    long residentMegabytes;  // the process's resident memory after it (timed runs only)
 };
+
+// The process's resident memory now, in MB (0 where the system does not say).
+long residentMegabytesNow();
 
 struct GameResources {
     Shader brightnessShader;

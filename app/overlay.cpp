@@ -448,3 +448,20 @@ void drawOverlay(const Shader& textShader, OverlayText& overlay) {
         if (renderer != nullptr) renderer->renderText(textShader, line.text, line.x, line.y, line.scale, line.color);
     }
 }
+
+void drawLoadingLine(const Shader& textShader, OverlayText& overlay, int step, int steps) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, static_cast<int>(gameState.windowWidth), static_cast<int>(gameState.windowHeight));
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (overlay.message == nullptr) return;
+    char text[64];
+    std::snprintf(text, sizeof text, "Loading the level (%d of %d)", step, steps);
+    glUseProgram(textShader.program);
+    textShader.setMat4("projection",
+                       glm::ortho(0.0f, gameState.windowWidth, 0.0f, gameState.windowHeight, -1.0f, 1.0f));
+    const float width = textAdvanceWidth(*overlay.message, text) * kLoadingScale;
+    glDisable(GL_DEPTH_TEST);
+    overlay.message->renderText(textShader, text, (gameState.windowWidth - width) * 0.5f,
+                                gameState.windowHeight * 0.5f, kLoadingScale, kLoadingColor);
+    glEnable(GL_DEPTH_TEST);
+}

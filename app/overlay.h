@@ -175,6 +175,11 @@ void overlayShapes(const GameState& state, const StationSign& sign, const Overla
 // The overlay's three text renderers (made at start-up, each with its own
 // glyph cache) and its lines, kept from frame to frame with their strings'
 // storage.
+// The line a starting game shows in the window while it loads, "Loading
+// the level (K of N)", centred in the message font.
+constexpr float kLoadingScale = 0.6f;
+constexpr glm::vec3 kLoadingColor(0.85f, 0.85f, 0.85f);
+
 struct OverlayText {
     std::unique_ptr<TextRenderer> frameRate;
     std::unique_ptr<TextRenderer> help;
@@ -204,3 +209,7 @@ float textAdvanceWidth(const TextRenderer& font, const char* text);
 // the pixel space of the window; call after the scene and the brightness
 // quad.
 void drawOverlay(const Shader& textShader, OverlayText& overlay);
+
+// Clears the window's framebuffer and draws the loading line for step K of
+// N there (the caller swaps).  Needs the message font.
+void drawLoadingLine(const Shader& textShader, OverlayText& overlay, int step, int steps);

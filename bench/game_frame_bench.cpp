@@ -40,6 +40,7 @@
 #include "app/game_state.h"
 #include "app/overlay.h"
 #include "app/quality_setting.h"
+#include "app/sound_events.h"
 #include "game/puzzle_stations.h"
 #include "physics/movable_meshes.h"
 #include "physics/physics_world.h"
@@ -454,6 +455,7 @@ int main(int argc, char** argv) {
 
     // The game's start-up from the physics world on (runGame's steps).
     const double windowsMs = msSince(processStart);  // both windows: the floor's and the game's
+    const long windowsMb = residentMegabytesNow();
     std::streambuf* console = std::cout.rdbuf();
     physicsWorld.initPhysics();
     const double physicsMs = msSince(processStart) - windowsMs;
@@ -473,7 +475,10 @@ int main(int argc, char** argv) {
     game.timeStartUp = true;
     std::cout.rdbuf(nullptr);
     const double beforeResourcesMs = msSince(processStart);
+    std::thread sound(startGameSound);  // as the game opens it: beside the resources
     buildGameResources(game);
+    const double builtMs = msSince(processStart);
+    sound.join();
     std::cout.rdbuf(console);
     const double resourcesEndMs = msSince(processStart);
 
@@ -486,17 +491,20 @@ int main(int argc, char** argv) {
     };
 
     placeCamera(views[0]);
-    gameState.deltaTime = 1.0f / 60.0f;
-    renderFrame(game);
-    glfwSwapBuffers(window);
-    glFinish();
+    StageClock firstFrame;  // the first frame's steps, each waited for
+    stagedFrame(window, game, firstFrame);
     const double startUpMs = msSince(processStart);
-    std::printf("\nstart-up by stage (ms; each stage waits for its GL work):\n");
-    std::printf("  %-48s %8.1f\n", "windows and GL contexts (with the bench's own)", windowsMs);
+    std::printf("\nstart-up by stage (ms; each stage waits for its GL work; resident MB after it):\n");
+    std::printf("  %-48s %8.1f %6ld\n", "windows and GL contexts (with the bench's own)", windowsMs, windowsMb);
     std::printf("  %-48s %8.1f\n", "physics world", physicsMs);
     std::printf("  %-48s %8.1f\n", "quality setting", beforeResourcesMs - windowsMs - physicsMs);
-    for (const StartUpStage& stage : game.startUpStages) std::printf("  %-48s %8.1f\n", stage.name, stage.milliseconds);
-    std::printf("  %-48s %8.1f\n", "first frame, drawn and finished", startUpMs - resourcesEndMs);
+    for (const StartUpStage& stage : game.startUpStages)
+        std::printf("  %-48s %8.1f %6ld\n", stage.name, stage.milliseconds, stage.residentMegabytes);
+    std::printf("  %-48s %8.1f\n", "sound, opened beside them: still to wait for", resourcesEndMs - builtMs);
+    std::printf("  %-48s %8.1f %6ld\n", "first frame, drawn and finished", startUpMs - resourcesEndMs,
+                residentMegabytesNow());
+    for (int s = 0; s < firstFrame.count; ++s)
+        std::printf("    %-46s %8.1f\n", firstFrame.names[s], firstFrame.wall[s].empty() ? 0.0 : firstFrame.wall[s][0]);
 
     auto emptyFrames = [&]() {
         glfwMakeContextCurrent(floorWindow);
@@ -565,6 +573,7 @@ int main(int argc, char** argv) {
     printStages(window, game, frames / 2);
 
     std::cout.rdbuf(nullptr);
+    stopGameSound();
     physicsWorld.releasePhysics();
     releaseGameResources(game);
     std::cout.rdbuf(console);

@@ -702,3 +702,20 @@ TEST_F(Overlay, NoticeAtTheBottomCentreForItsTime) {
     gameState.lastFrameTime = 14.0 + kNoticeSeconds;
     EXPECT_EQ(overlayLines(gameState, StationSign(), width).size(), 2u);
 }
+
+// While the game loads, the window shows how far it has come: one line
+// centred in the middle, on a cleared window.
+TEST_F(Overlay, LoadingLineInTheMiddle) {
+    OverlayScene scene;
+    ASSERT_TRUE(scene.gl.ok());
+    gameState.windowWidth = 1000;
+    gameState.windowHeight = 800;
+    glClearColor(0, 0, 0, 1);
+    drawLoadingLine(scene.textShader, scene.overlay, 2, 3);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    const std::vector<unsigned char> pixels = readPixels(0, 0, 1000, 800);
+    const std::string text = "Loading the level (2 of 3)";
+    const float width = textAdvanceWidth(*scene.overlay.message, text.c_str()) * kLoadingScale;
+    expectAt(litIn(pixels, 0, 800),
+             expectedBox(*scene.overlay.message, text, (1000 - width) * 0.5f, 400.0f, kLoadingScale), kLoadingColor);
+}
