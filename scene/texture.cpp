@@ -230,10 +230,16 @@ unsigned int uploadPreparedTexture(const std::string& path, const PreparedTextur
     GLint previousAlignment = 4;
     glGetIntegerv(GL_UNPACK_ALIGNMENT, &previousAlignment);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    // Every level's storage at once: given level by level, the driver keeps
+    // each apart and copies them together at the first draw, holding the
+    // texture twice meanwhile.
+    int levels = 1;
+    while ((std::max(width, height) >> levels) > 0) ++levels;
+    glTexStorage2D(GL_TEXTURE_2D, levels, channels == 3 ? GL_RGB8 : GL_RGBA8, width, height);
     for (size_t level = 0; level < prepared.levels.size(); ++level) {
         const DecodedImage& each = prepared.levels[level];
-        glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), static_cast<GLint>(format), each.width, each.height,
-                     0, format, GL_UNSIGNED_BYTE, each.pixels.data());
+        glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), 0, 0, each.width, each.height, format,
+                        GL_UNSIGNED_BYTE, each.pixels.data());
     }
     glPixelStorei(GL_UNPACK_ALIGNMENT, previousAlignment);
     // The driver's own mipmaps for sides that are not powers of two (about
