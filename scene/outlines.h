@@ -28,8 +28,8 @@ struct MeshOutline {
     std::vector<Crossing> crossings;
 };
 
-// The faces that meet at a line: an edge between two faces shows as an
-// outline only while one of them faces the eye and the other does not.
+// The faces that meet at an edge: on a mesh closed round solid space, an
+// edge whose two faces both turn away from the eye lies behind the mesh.
 struct LineFaces {
     glm::vec3 first = glm::vec3(0.0f), second = glm::vec3(0.0f);  // unit normals; zero: always an outline
 };
@@ -42,7 +42,7 @@ struct MeshOutlines {
 
 // Outlines of the opaque meshes (material opacity 1); transparent ones get
 // empty ranges.  Edges shared by two faces in one plane are left out, every
-// other edge is listed once, with its two faces' normals when it has two.  Crossings are where two triangles of different
-// meshes cut through each other; faces that only touch or lie in one plane
-// make none.
+// other edge is listed once, with its two faces' normals when it has two.
+// Crossings are where two triangles of different meshes cut through each
+// other; faces that only touch or lie in one plane make none.
 MeshOutlines buildOutlines(const std::vector<Mesh>& meshes);

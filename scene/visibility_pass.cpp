@@ -45,7 +45,7 @@ void main() {
 // line decide that at the line's middle, alike.  (Every other edge stays: a
 // mesh seen through a crack thinner than a pixel shows only where one of its
 // edges passes.)
-const char* const kEdgeVertexSource = R"(#version 440 core
+const char* const kOutlineVertexSource = R"(#version 440 core
 layout (location = 0) in vec3 aPos;
 layout (location = 1) in vec3 middle;
 layout (location = 2) in vec3 firstFace;
@@ -105,7 +105,7 @@ void main() {
 // rectangle (x0, y0, x1, y1; the centres' one to start with, grown by a
 // pixel) widens it: every outline through a pixel counts, not only the last
 // one drawn there.
-const char* const kEdgeFragmentSource = R"(#version 440 core
+const char* const kOutlineFragmentSource = R"(#version 440 core
 layout(early_fragment_tests) in;
 flat in uint meshNumber;
 layout(std430, binding = 0) buffer Rects {
@@ -195,11 +195,13 @@ NumbersProgram linkNumbersProgram(const char* vertexSource, const char* fragment
 }  // namespace
 
 bool VisibilityPass::prepare(int width, int height, size_t meshCount) {
-    if (numbersProgram.program == 0 && !numbersProgram.failed) numbersProgram = linkNumbersProgram(kVertexSource, kFragmentSource);
+    if (numbersProgram.program == 0 && !numbersProgram.failed)
+        numbersProgram = linkNumbersProgram(kVertexSource, kFragmentSource);
     if (numbersProgram.program == 0 || width <= 0 || height <= 0) return false;
     if (sampleCount > 1) {
-        if (edgeProgram.program == 0 && !edgeProgram.failed) edgeProgram = linkNumbersProgram(kEdgeVertexSource, kEdgeFragmentSource);
-        if (edgeProgram.program == 0) return false;
+        if (outlineProgram.program == 0 && !outlineProgram.failed)
+            outlineProgram = linkNumbersProgram(kOutlineVertexSource, kOutlineFragmentSource);
+        if (outlineProgram.program == 0) return false;
         if (rectBuffer == 0) glGenBuffers(1, &rectBuffer);
         if (rectBufferCount != meshCount) {
             glBindBuffer(GL_SHADER_STORAGE_BUFFER, rectBuffer);
@@ -338,12 +340,12 @@ void VisibilityPass::widenByOutlines(const Model& level, const glm::mat4& viewPr
     glDepthMask(GL_FALSE);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
 
-    glUseProgram(edgeProgram.program);
-    glUniformMatrix4fv(edgeProgram.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-    glUniformMatrix4fv(edgeProgram.model, 1, GL_FALSE, glm::value_ptr(sceneMatrix));
-    glUniform3fv(edgeProgram.eye, 1, glm::value_ptr(eye));
-    glUniform1f(edgeProgram.pull, kOutlinePull);
-    glUniform2f(edgeProgram.bufferSize, static_cast<float>(width), static_cast<float>(height));
+    glUseProgram(outlineProgram.program);
+    glUniformMatrix4fv(outlineProgram.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glUniformMatrix4fv(outlineProgram.model, 1, GL_FALSE, glm::value_ptr(sceneMatrix));
+    glUniform3fv(outlineProgram.eye, 1, glm::value_ptr(eye));
+    glUniform1f(outlineProgram.pull, kOutlinePull);
+    glUniform2f(outlineProgram.bufferSize, static_cast<float>(width), static_cast<float>(height));
     glBindVertexArray(outlineVertexArray);
     glDrawArrays(GL_LINES, 0, outlinePoints);
     glBindVertexArray(0);
@@ -414,7 +416,7 @@ void VisibilityPass::measure(const Model& level, const glm::mat4& viewProjection
 
 void VisibilityPass::release() {
     if (numbersProgram.program != 0) glDeleteProgram(numbersProgram.program);
-    if (edgeProgram.program != 0) glDeleteProgram(edgeProgram.program);
+    if (outlineProgram.program != 0) glDeleteProgram(outlineProgram.program);
     if (rectBuffer != 0) glDeleteBuffers(1, &rectBuffer);
     if (outlineVertexArray != 0) glDeleteVertexArrays(1, &outlineVertexArray);
     if (outlineBuffer != 0) glDeleteBuffers(1, &outlineBuffer);

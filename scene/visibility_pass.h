@@ -90,7 +90,7 @@ private:
     void widenByOutlines(const Model& level, const glm::mat4& viewProjection, const glm::mat4& sceneMatrix,
                          int width, int height, const glm::vec3& eye);
 
-    NumbersProgram numbersProgram, edgeProgram;
+    NumbersProgram numbersProgram, outlineProgram;
     unsigned int framebuffer = 0, numbers = 0, depth = 0;
     int bufferWidth = 0, bufferHeight = 0;
     int sampleCount = 1;
