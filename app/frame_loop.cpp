@@ -192,13 +192,19 @@ void buildGameResources(GameResources& game, const char* levelPath) {
     stage("brightness program and the full-window quad");
 
     std::cout << "Loading assets...\n";
-    game.level = Model(levelPath);
+    // The lights' shadow maps are made while the level's textures decode:
+    // the driver clears their memory (302 MB at 2048 texels), a third of a
+    // second of one core that the decoders leave over.
+    bool lit = false;
+    game.level = Model(levelPath, [&lit] {
+        setupLights();
+        lit = true;
+    });
+    if (!lit) setupLights();  // a level that could not be read still has its lights
     classifyLevelMeshes(game.level);
     malloc_trim(0);  // what the import and the decoders' threads freed
-    stage("level import, textures decoded and uploaded");
+    stage("level import, textures decoded and uploaded, lights and their shadow maps meanwhile");
     showLoading(2);
-    setupLights();
-    stage("lights and their shadow maps");
 
     showLoading(3);
     game.lightingShader = makeLightingShader("basicShader_vs.txt", "basicShader_fs.txt");

@@ -93,15 +93,15 @@ void Mesh::computeBounds() {
     }
 }
 
-Model::Model(const std::string& path) {
+Model::Model(const std::string& path, const std::function<void()>& whileDecoding) {
     levelActor = physicsWorld.createLevelActor();
     size_t slash = path.rfind('/');
     // A bare file name lies in the working folder, so its textures do too.
     folder = slash == std::string::npos ? "." : path.substr(0, slash);
-    importLevel(path);
+    importLevel(path, whileDecoding);
 }
 
-void Model::importLevel(const std::string& path) {
+void Model::importLevel(const std::string& path, const std::function<void()>& whileDecoding) {
     Assimp::Importer importer;
     const aiScene* scene = importer.ReadFile(path, kImportFlags);
     if (!scene || (scene->mFlags & AI_SCENE_FLAGS_INCOMPLETE) || !scene->mRootNode) {
@@ -124,6 +124,7 @@ void Model::importLevel(const std::string& path) {
         }
     TextureDecodes decodes(folder, fileNames, std::thread::hardware_concurrency());
     pendingTextures = &decodes;
+    if (whileDecoding) whileDecoding();
     walkNode(scene->mRootNode, scene);
     pendingTextures = nullptr;
     cutOtherQuads();

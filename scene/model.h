@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -122,9 +123,12 @@ public:
     Model() = default;
     // Creates the level actor and imports the file; a failed import prints
     // "ERROR::ASSIMP:: " and the importer's message and leaves the model empty.
-    explicit Model(const std::string& path);
+    // whileDecoding, when given, runs on this thread once the textures'
+    // files are being decoded on other threads, before the meshes are built
+    // (work of its own that does not need the level).
+    explicit Model(const std::string& path, const std::function<void()>& whileDecoding = nullptr);
 
-    void importLevel(const std::string& path);
+    void importLevel(const std::string& path, const std::function<void()>& whileDecoding = nullptr);
 
     // The scene pass: opaque meshes in import order, then transparent ones
     // blended back to front (or in import order).  model is the scene's matrix.

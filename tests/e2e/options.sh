@@ -68,17 +68,24 @@ wait_for_line "framebuffer size 1280*1024"
 settle
 sleep 2.5   # settle's notice is gone
 expect_no_line "^Quality:" "the game applied config.txt at start without apply_at_start"
-# Pictures one after another from just before F9 to well past the notice's
-# two seconds (a picture of the whole screen takes a good part of a second
-# on a loaded machine), then the reading of each.
-( for try in $(seq 12); do import -window "$WID" "$WORK/f9_$try.png" 2>/dev/null; done ) &
+# Pictures one after another from just before F9 until three seconds after
+# the game took the key, past the notice's two seconds from its first frame
+# (a picture of the whole screen takes a good part of a second on a loaded
+# machine, and so may a frame), then the reading of each.
+( try=0
+  while [ ! -e "$WORK/f9_stop" ] && [ "$try" -lt 60 ]; do
+    try=$((try + 1)); import -window "$WID" "$WORK/f9_$try.png" 2>/dev/null
+  done ) &
 shots=$!
 sleep 0.3
 press F9
 wait_for_line "Quality: auto"
+sleep 3
+touch "$WORK/f9_stop"
 wait "$shots"
 text=""
-for try in $(seq 12); do
+for try in $(seq 60); do
+  [ -e "$WORK/f9_$try.png" ] || break
   text=$(read_notice "$WORK/f9_$try.png" "1280x60+0+890")
   echo "   read: $text"
   case "$text" in *Quality*auto*) break ;; esac

@@ -290,7 +290,7 @@ TEST(Texture, MipmapsMadeAheadEqualTheDriversOwn) {
     ASSERT_TRUE(gl.ok());
     TempDir dir;
     auto noise = [](int x, int y) {
-        const unsigned h = static_cast<unsigned>(x * 73856093) ^ static_cast<unsigned>(y * 19349663);
+        const unsigned h = static_cast<unsigned>(x) * 73856093u ^ static_cast<unsigned>(y) * 19349663u;
         return glm::ivec4(h % 256, (h >> 8) % 256, (h >> 16) % 256, (h >> 24) % 256);
     };
     struct Case {
