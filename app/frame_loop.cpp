@@ -206,7 +206,6 @@ void buildGameResources(GameResources& game, const char* levelPath) {
     stage("level import, textures decoded and uploaded, lights and their shadow maps meanwhile");
     showLoading(2);
 
-    showLoading(3);
     game.lightingShader = makeLightingShader("basicShader_vs.txt", "basicShader_fs.txt");
     uploadLightUniforms(game.lightingShader);
     game.lightingPrograms.load("basicShader_vs.txt", "basicShader_fs.txt");
@@ -215,6 +214,7 @@ void buildGameResources(GameResources& game, const char* levelPath) {
     // effects met later add none.
     game.level.prepareLightingPrograms(game.lightingPrograms, game.lightingShader, frameStateOf(gameState).lighting);
     stage("lighting program's fitted copies");
+    showLoading(3);  // the depth programs, the fireworks and the first frame with its shadow maps
 
     game.spotDepthShader = Shader("depth_vs.txt", "depth_fs.txt");
     game.pointDepthShader = Shader("omni_depth_vs.txt", "omni_depth_fs.txt", "omni_depth_gs.txt", false);
@@ -227,7 +227,6 @@ void buildGameResources(GameResources& game, const char* levelPath) {
     for (int i = 0; i < 3; ++i)
         game.fireworks[i].initParticles(origins[i], game.particleUpdateShader, game.particleRenderShader);
     stage("fireworks: programs and buffers");
-
 }
 
 void releaseGameResources(GameResources& game) {

@@ -2,10 +2,9 @@
 // frame limiter, and shutdown.
 #pragma once
 
-#include <vector>
-
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/frame_rate_meter.h"
 #include "app/frame_steps.h"
@@ -22,8 +21,6 @@
 
 struct GLFWwindow;
 
-// The long-lived rendering objects built at start-up and kept for the run.
-// GL names are plain numbers: they go with the context at exit.
 // One step of building the game's resources and how long it took, for the
 // start-up table of the frame benchmark.
 struct StartUpStage {
@@ -35,6 +32,8 @@ struct StartUpStage {
 // The process's resident memory now, in MB (0 where the system does not say).
 long residentMegabytesNow();
 
+// The long-lived rendering objects built at start-up and kept for the run.
+// GL names are plain numbers: they go with the context at exit.
 struct GameResources {
     Shader brightnessShader;
     Shader lightingShader;

@@ -172,14 +172,14 @@ std::vector<OverlayShape> overlayShapes(const GameState& state, const StationSig
 void overlayShapes(const GameState& state, const StationSign& sign, const OverlayTextWidth& width,
                    std::vector<OverlayShape>& shapes);
 
-// The overlay's three text renderers (made at start-up, each with its own
-// glyph cache) and its lines, kept from frame to frame with their strings'
-// storage.
 // The line a starting game shows in the window while it loads, "Loading
 // the level (K of N)", centred in the message font.
 constexpr float kLoadingScale = 0.6f;
 constexpr glm::vec3 kLoadingColor(0.85f, 0.85f, 0.85f);
 
+// The overlay's three text renderers (made at start-up, each with its own
+// glyph cache) and its lines, kept from frame to frame with their strings'
+// storage.
 struct OverlayText {
     std::unique_ptr<TextRenderer> frameRate;
     std::unique_ptr<TextRenderer> help;
