@@ -21,16 +21,28 @@ MIN_READINGS=4       # pictures that must read as a whole line
 # green than blue and than red, more red than blue.
 # Reads "N fps, M ms" off a picture and prints "N M" when the two agree with
 # each other (M, the median interval, within a factor of two of 1000 / N):
-# a digit lost or doubled by the reader makes them disagree.  Prints nothing
-# for a picture that does not read as such a line.
+# a digit lost or doubled by the reader makes them disagree.  The reader can
+# lose a digit at one enlargement (in one run the 9 of "49" at 600 %, in six
+# pictures of nine), so a picture that does not read as such a line is read
+# again at two other enlargements; it prints nothing for a picture that
+# never does.
 read_rate() {
-  local text
-  convert "$1" -crop "$LINE_REGION" +repage -channel RGB -fx '(g - b > 0.3 && r - b > 0.12 && g - r > 0.12) ? 0 : 1' \
-    -colorspace Gray -filter Catrom -resize 600% -bordercolor white -border 30 "$1.ocr.png"
-  text=$(tesseract "$1.ocr.png" - --psm 7 -c tessedit_char_whitelist='0123456789fpsm,. ' 2>/dev/null | head -n 1)
-  echo "$text" > "$1.txt"
-  echo "$text" | sed -n 's/^ *\([0-9][0-9]*\)[.,]\{0,1\} *fps *[,.]\{0,1\} *\([0-9][0-9]*\(\.[0-9]\)\{0,1\}\) *ms *$/\1 \2/p' |
-    awk '$1 > 0 && $1 * $2 >= 500 && $1 * $2 <= 2000 { print $1 " " $2 }'
+  local text scale reading tried=()
+  for scale in 600 450 800; do
+    convert "$1" -crop "$LINE_REGION" +repage -channel RGB -fx '(g - b > 0.3 && r - b > 0.12 && g - r > 0.12) ? 0 : 1' \
+      -colorspace Gray -filter Catrom -resize "$scale%" -bordercolor white -border 30 "$1.ocr.png"
+    text=$(tesseract "$1.ocr.png" - --psm 7 -c tessedit_char_whitelist='0123456789fpsm,. ' 2>/dev/null | head -n 1)
+    tried+=("$text")
+    reading=$(echo "$text" |
+      sed -n 's/^ *\([0-9][0-9]*\)[.,]\{0,1\} *fps *[,.]\{0,1\} *\([0-9][0-9]*\(\.[0-9]\)\{0,1\}\) *ms *$/\1 \2/p' |
+      awk '$1 > 0 && $1 * $2 >= 500 && $1 * $2 <= 2000 { print $1 " " $2 }')
+    if [ -n "$reading" ]; then
+      echo "$reading"
+      return
+    fi
+  done
+  local IFS='/'
+  echo "${tried[*]}" > "$1.txt"
 }
 
 # Median of the numbers given.
