@@ -147,6 +147,11 @@ long residentMegabytesNow() {
 }
 
 void buildGameResources(GameResources& game, const char* levelPath) {
+    LevelRead level(levelPath);
+    buildGameResources(game, level);
+}
+
+void buildGameResources(GameResources& game, LevelRead& level) {
     game.startUpStages.clear();
     // Pictures decoded at start-up are freed once uploaded: buffers this
     // large are taken straight from the system and given straight back,
@@ -196,7 +201,7 @@ void buildGameResources(GameResources& game, const char* levelPath) {
     // the driver clears their memory (302 MB at 2048 texels), a third of a
     // second of one core that the decoders leave over.
     bool lit = false;
-    game.level = Model(levelPath, [&lit] {
+    game.level = Model(level, [&lit] {
         setupLights();
         lit = true;
     });
@@ -286,6 +291,8 @@ int runGame(int argc, char** argv) {
     // A mistyped option is said and left out: the game plays with what it understood.
     readCommandLine(argc, argv, options);
     if (!options.dataFolder.empty()) useDataFolder(options.dataFolder);
+    // The level file and its textures are read while the window opens.
+    LevelRead level(kLevelPath);
 
     glfwSetErrorCallback(printGlfwError);
     if (!glfwInit()) {
@@ -332,7 +339,7 @@ int runGame(int argc, char** argv) {
     // The sound device and the sounds (about 0.1 s) open beside the level's
     // loading; both are ready before the first frame.
     std::thread sound(startGameSound);
-    buildGameResources(game);
+    buildGameResources(game, level);
     sound.join();
     // Only a file that asks for it with "apply_at_start = 1" (the options
     // screen's last line) is applied at start-up, as F4 would; the command

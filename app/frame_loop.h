@@ -112,6 +112,9 @@ void setInitialGlState();
 // Builds the programs and the scene objects in their start-up order; needs
 // the window's context to be current and the physics world to exist.
 void buildGameResources(GameResources& game, const char* levelPath = kLevelPath);
+// The same with the level file read (or being read) by `level`, begun before
+// the window opened; `level` is used up.
+void buildGameResources(GameResources& game, LevelRead& level);
 
 // Deletes the GL objects that are not left to the context (the particle
 // buffers); call while the context still exists.

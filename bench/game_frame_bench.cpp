@@ -17,7 +17,10 @@
 // the start view and the stages alone; --quality full, auto or fast (one
 // preset a run: start-up and peak memory are the process's); --scale S,
 // --samples N and --shadow T time a picture of one's own; --visibility 0 or
-// 1 leaves out or keeps the visibility pass.
+// 1 leaves out or keeps the visibility pass.  "startup" instead starts the
+// game as a player's start does (its window alone, no wait between the
+// stages), then walks the four views a while and prints the start-up time,
+// the CPU time it took and the peak resident memory of the game alone.
 #include <algorithm>
 #include <atomic>
 #include <cctype>
@@ -320,15 +323,19 @@ void recordAutoFrame() {
 
 void sleepSeconds(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
 
-AutoRun runAuto(GLFWwindow* window, GameResources& game, double seconds) {
+// The auto preset starts again at full unless `goOn`: then it goes on from
+// where the last run left it, as it would when the player walks on.
+AutoRun runAuto(GLFWwindow* window, GameResources& game, double seconds, bool goOn = false) {
     AutoRun run;
     run.game = &game;
     run.window = window;
     run.seconds = seconds;
     autoRun = &run;
     gameState.refreshRate = 60;
-    gameState.renderQuality = presetQuality(Quality::Auto);
-    game.autoQuality.reset();
+    if (!goOn) {
+        gameState.renderQuality = presetQuality(Quality::Auto);
+        game.autoQuality.reset();
+    }
     gameState.lastFrameTime = -1;
     run.start = glfwGetTime();
     runFrameLoop(window, game, LoopDriver{glfwGetTime, recordAutoFrame, sleepSeconds});
@@ -387,12 +394,45 @@ void printStages(GLFWwindow* window, GameResources& game, int frames) {
                     percentile(stages.gpu[s], 0.5));
 }
 
+// "startup": the first frame as the game draws it (its steps not waited for
+// one by one), then the four views in turn, as a player's first minute
+// would pass through them (auto adjusting all along, as it does for a
+// player); prints the start-up time, the CPU time the process had used by
+// then (its threads and the driver's together) and the peak resident memory.
+int startUpAlone(GLFWwindow* window, GameResources& game, const View (&views)[4], Clock::time_point processStart,
+                 Quality quality, std::streambuf* console) {
+    gameState.deltaTime = 1.0f / 60.0f;
+    renderFrame(game);
+    glfwSwapBuffers(window);
+    glFinish();
+    const double startUpMs = msSince(processStart);
+    const double cpuSeconds = processCpuSeconds();
+    for (const View& view : views) {
+        placeCamera(view);
+        if (quality == Quality::Auto)
+            runAuto(window, game, 2.0, &view != &views[0]);
+        else
+            timeFrames(window, game, 5);
+    }
+    std::printf("start-up to the first frame, the game alone: %.0f ms (CPU %.0f ms)\n", startUpMs,
+                cpuSeconds * 1000.0);
+    std::printf("peak resident memory, the game alone: %ld MB\n", peakResidentMegabytes());
+    std::cout.rdbuf(nullptr);
+    stopGameSound();
+    physicsWorld.releasePhysics();
+    releaseGameResources(game);
+    std::cout.rdbuf(console);
+    glfwTerminate();
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const Clock::time_point processStart = Clock::now();
     int frames = 60;
     bool quick = false;
+    bool startUpOnly = false;  // "startup": the game's start as a player meets it
     int quickView = 0;  // which view "quick" times, 0..3
     Quality quality = Quality::Full;
     RenderQuality custom;  // --scale, --samples, --shadow: a picture of one's own, to choose presets by
@@ -413,6 +453,8 @@ int main(int argc, char** argv) {
                 std::cout << "game_frame_bench: --quality takes full, auto or fast\n";
                 return 1;
             }
+        } else if (arg == "startup") {
+            startUpOnly = true;
         } else if (arg == "quick") {
             quick = true;
             if (i + 1 < argc && std::isdigit(static_cast<unsigned char>(argv[i + 1][0]))) quickView = std::atoi(argv[++i]);
@@ -421,6 +463,11 @@ int main(int argc, char** argv) {
         }
     }
 
+    if (chdir(NUBO_ASSETS_DIR) != 0) {
+        std::cout << "game_frame_bench: no assets folder " << NUBO_ASSETS_DIR << "\n";
+        return 1;
+    }
+    LevelRead level(kLevelPath);  // as the game reads it: while the windows open
     if (!glfwInit()) {
         std::cout << "game_frame_bench: no window library (run it under Xvfb)\n";
         return 1;
@@ -431,7 +478,7 @@ int main(int argc, char** argv) {
     // The unit: a window with the game's former 4 samples, cleared and swapped.
     glfwWindowHint(GLFW_SAMPLES, 4);
     glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-    GLFWwindow* floorWindow = glfwCreateWindow(kWidth, kHeight, "floor", nullptr, nullptr);
+    GLFWwindow* floorWindow = startUpOnly ? nullptr : glfwCreateWindow(kWidth, kHeight, "floor", nullptr, nullptr);
     // The game's window, as the game makes it (NUBO_BENCH_SAMPLES=4 for the
     // former multisampled one).
     const char* samples = std::getenv("NUBO_BENCH_SAMPLES");
@@ -439,19 +486,17 @@ int main(int argc, char** argv) {
     glfwWindowHint(GLFW_VISIBLE, GLFW_TRUE);
     glfwWindowHint(GLFW_REFRESH_RATE, gameState.refreshRate);
     GLFWwindow* window = glfwCreateWindow(kWidth, kHeight, "Nubo", nullptr, nullptr);
-    if (!window || !floorWindow) {
+    if (!window || (!floorWindow && !startUpOnly)) {
         std::cout << "game_frame_bench: no OpenGL 4.4 window (run it under Xvfb)\n";
         return 1;
     }
-    glfwMakeContextCurrent(floorWindow);
-    glfwSwapInterval(0);
+    if (floorWindow) {
+        glfwMakeContextCurrent(floorWindow);
+        glfwSwapInterval(0);
+    }
     gameState.window = window;
     glfwMakeContextCurrent(window);
     glfwSwapInterval(0);  // the frame limiter is off: nothing may wait for a refresh
-    if (chdir(NUBO_ASSETS_DIR) != 0) {
-        std::cout << "game_frame_bench: no assets folder " << NUBO_ASSETS_DIR << "\n";
-        return 1;
-    }
 
     // The game's start-up from the physics world on (runGame's steps).
     const double windowsMs = msSince(processStart);  // both windows: the floor's and the game's
@@ -472,11 +517,11 @@ int main(int argc, char** argv) {
         resizeShadowMaps(custom.shadowMapSize);
     }
     GameResources game;
-    game.timeStartUp = true;
+    game.timeStartUp = !startUpOnly;
     std::cout.rdbuf(nullptr);
     const double beforeResourcesMs = msSince(processStart);
     std::thread sound(startGameSound);  // as the game opens it: beside the resources
-    buildGameResources(game);
+    buildGameResources(game, level);
     const double builtMs = msSince(processStart);
     sound.join();
     std::cout.rdbuf(console);
@@ -491,6 +536,7 @@ int main(int argc, char** argv) {
     };
 
     placeCamera(views[0]);
+    if (startUpOnly) return startUpAlone(window, game, views, processStart, quality, console);
     StageClock firstFrame;  // the first frame's steps, each waited for
     stagedFrame(window, game, firstFrame);
     const double startUpMs = msSince(processStart);

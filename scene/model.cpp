@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstddef>
 #include <iostream>
+#include <memory>
+#include <string>
+#include <utility>
 
 #include <assimp/Importer.hpp>
 #include <assimp/material.h>
@@ -18,6 +21,12 @@ namespace {
 // Triangulate, compute tangents, flip v so the image's first row sits at v = 0.
 constexpr unsigned int kImportFlags =
     aiProcess_CalcTangentSpace | aiProcess_Triangulate | aiProcess_FlipUVs;
+
+// A bare file name lies in the working folder, so its textures do too.
+std::string folderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : path.substr(0, slash);
+}
 
 glm::vec3 toVec3(const aiVector3D& v) { return glm::vec3(v.x, v.y, v.z); }
 
@@ -93,24 +102,24 @@ void Mesh::computeBounds() {
     }
 }
 
-Model::Model(const std::string& path, const std::function<void()>& whileDecoding) {
-    levelActor = physicsWorld.createLevelActor();
-    size_t slash = path.rfind('/');
-    // A bare file name lies in the working folder, so its textures do too.
-    folder = slash == std::string::npos ? "." : path.substr(0, slash);
-    importLevel(path, whileDecoding);
+LevelRead::LevelRead(std::string path) : path(std::move(path)) {
+    reader = std::thread([this] { read(); });
 }
 
-void Model::importLevel(const std::string& path, const std::function<void()>& whileDecoding) {
-    Assimp::Importer importer;
-    const aiScene* scene = importer.ReadFile(path, kImportFlags);
+LevelRead::~LevelRead() {
+    if (reader.joinable()) reader.join();
+}
+
+void LevelRead::read() {
+    importer = std::make_unique<Assimp::Importer>();
+    scene = importer->ReadFile(path, kImportFlags);
     if (!scene || (scene->mFlags & AI_SCENE_FLAGS_INCOMPLETE) || !scene->mRootNode) {
-        std::cout << "ERROR::ASSIMP:: " << importer.GetErrorString() << std::endl;
+        scene = nullptr;
         return;
     }
     // Every texture file the materials name is decoded (with its mipmaps) on
-    // worker threads while the meshes are built and the textures uploaded
-    // here, in the order the meshes need them.
+    // worker threads while the window opens, the meshes are built and the
+    // textures uploaded, in the order the meshes need them.
     std::vector<std::string> fileNames;
     for (unsigned int m = 0; m < scene->mNumMaterials; ++m)
         for (aiTextureType type : {aiTextureType_DIFFUSE, aiTextureType_SPECULAR, aiTextureType_NORMALS,
@@ -122,11 +131,37 @@ void Model::importLevel(const std::string& path, const std::function<void()>& wh
             if (std::find(fileNames.begin(), fileNames.end(), fileName.C_Str()) == fileNames.end())
                 fileNames.push_back(fileName.C_Str());
         }
-    TextureDecodes decodes(folder, fileNames, std::thread::hardware_concurrency());
-    pendingTextures = &decodes;
+    decodes = std::make_unique<TextureDecodes>(folderOf(path), fileNames, std::thread::hardware_concurrency());
+}
+
+Model::Model(const std::string& path, const std::function<void()>& whileDecoding) {
+    LevelRead read(path);
+    levelActor = physicsWorld.createLevelActor();
+    importLevel(read, whileDecoding);
+}
+
+Model::Model(LevelRead& read, const std::function<void()>& whileDecoding) {
+    levelActor = physicsWorld.createLevelActor();
+    importLevel(read, whileDecoding);
+}
+
+void Model::importLevel(LevelRead& read, const std::function<void()>& whileDecoding) {
+    folder = folderOf(read.path);
+    if (read.reader.joinable()) read.reader.join();
+    if (!read.scene) {
+        std::cout << "ERROR::ASSIMP:: "
+                  << (read.importer ? read.importer->GetErrorString() : "the level's reading was used already")
+                  << std::endl;
+        return;
+    }
+    const aiScene* scene = read.scene;
+    pendingTextures = read.decodes.get();
     if (whileDecoding) whileDecoding();
     walkNode(scene->mRootNode, scene);
     pendingTextures = nullptr;
+    read.decodes.reset();
+    read.scene = nullptr;
+    read.importer.reset();  // the file's data, no longer needed
     cutOtherQuads();
     buildTree();
     for (Mesh& mesh : meshes) mesh.finishMesh();

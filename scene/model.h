@@ -39,6 +39,9 @@ struct ScenePassHelp {
 };
 struct LevelActor;
 struct LevelShape;
+namespace Assimp {
+class Importer;
+}
 struct aiMaterial;
 struct aiMesh;
 struct aiNode;
@@ -107,6 +110,29 @@ struct BspNode {
     std::unique_ptr<BspNode> back;
 };
 
+// A level file read and its textures' decoding begun, none of it on the
+// calling thread and none of it needing GL: the game starts one before its
+// window opens and hands it to the Model that builds the level.
+class LevelRead {
+public:
+    // Starts at once; the file's textures decode on worker threads as soon
+    // as its materials are read.
+    explicit LevelRead(std::string path);
+    ~LevelRead();  // waits for the reading (the decoders stop with it)
+    LevelRead(const LevelRead&) = delete;
+    LevelRead& operator=(const LevelRead&) = delete;
+
+private:
+    friend class Model;
+    void read();
+
+    std::string path;
+    std::unique_ptr<Assimp::Importer> importer;
+    const aiScene* scene = nullptr;            // null when the file could not be read
+    std::unique_ptr<TextureDecodes> decodes;   // null then too
+    std::thread reader;
+};
+
 class Model {
 public:
     std::string folder;                    // model path before its last "/", "." without one
@@ -127,8 +153,8 @@ public:
     // files are being decoded on other threads, before the meshes are built
     // (work of its own that does not need the level).
     explicit Model(const std::string& path, const std::function<void()>& whileDecoding = nullptr);
-
-    void importLevel(const std::string& path, const std::function<void()>& whileDecoding = nullptr);
+    // The same with the file read (or being read) by `read`, which is used up.
+    explicit Model(LevelRead& read, const std::function<void()>& whileDecoding = nullptr);
 
     // The scene pass: opaque meshes in import order, then transparent ones
     // blended back to front (or in import order).  model is the scene's matrix.
@@ -166,6 +192,7 @@ public:
     void visitTransparent(float camX, float camZ, Visit&& visit) const;
 
 private:
+    void importLevel(LevelRead& read, const std::function<void()>& whileDecoding);
     void walkNode(const aiNode* node, const aiScene* scene);
     Mesh buildMesh(const aiMesh* mesh, const aiScene* scene);
     int materialTextureIndex(const aiMaterial* material, unsigned int textureType);

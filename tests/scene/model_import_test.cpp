@@ -250,6 +250,39 @@ TEST(ModelImport, VertexArrayMatchesTheVertexRecord) {
     EXPECT_EQ(bytes, 4 * 56);
 }
 
+// The game reads its level while its window opens: the read needs no GL
+// context, gives the model the file would give, and one never used (a
+// window that failed to open) is let go without waiting on its decoders.
+TEST(ModelImport, ALevelReadBeforeTheContextGivesTheSameModel) {
+    LevelFixture fixture;
+    const std::string path = fixture.dir.file("level.obj");
+    { LevelRead unused(path); }
+    LevelRead early(path);
+
+    GlContext gl;
+    ASSERT_TRUE(gl.ok());
+    testing::internal::CaptureStdout();
+    Model direct(path);
+    const std::string directOutput = testing::internal::GetCapturedStdout();
+    testing::internal::CaptureStdout();
+    Model read(early);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), directOutput);
+
+    EXPECT_EQ(read.folder, direct.folder);
+    ASSERT_EQ(read.meshes.size(), direct.meshes.size());
+    for (size_t i = 0; i < read.meshes.size(); ++i) {
+        EXPECT_EQ(read.meshes[i].name, direct.meshes[i].name);
+        EXPECT_EQ(read.meshes[i].indices, direct.meshes[i].indices);
+        EXPECT_EQ(read.meshes[i].material.diffuseTexture, direct.meshes[i].material.diffuseTexture);
+        EXPECT_NE(read.meshes[i].vao, 0u);
+    }
+    ASSERT_EQ(read.textures.size(), direct.textures.size());
+    for (size_t i = 0; i < read.textures.size(); ++i) {
+        EXPECT_EQ(read.textures[i].fileName, direct.textures[i].fileName);
+        EXPECT_EQ(read.textures[i].width, direct.textures[i].width);
+    }
+}
+
 TEST(ModelImport, AFailedImportLeavesAnEmptyModel) {
     GlContext gl;
     ASSERT_TRUE(gl.ok());
