@@ -153,11 +153,6 @@ void buildGameResources(GameResources& game, const char* levelPath) {
 
 void buildGameResources(GameResources& game, LevelRead& level) {
     game.startUpStages.clear();
-    // Pictures decoded at start-up are freed once uploaded: buffers this
-    // large are taken straight from the system and given straight back,
-    // instead of staying in the allocator's pools (30 MB of the level's
-    // start otherwise stays resident for good).
-    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     auto mark = std::chrono::steady_clock::now();
     auto stage = [&game, &mark](const char* name) {
         if (game.timeStartUp) glFinish();

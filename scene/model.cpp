@@ -7,6 +7,8 @@
 #include <string>
 #include <utility>
 
+#include <malloc.h>
+
 #include <assimp/Importer.hpp>
 #include <assimp/material.h>
 #include <assimp/postprocess.h>
@@ -103,6 +105,11 @@ void Mesh::computeBounds() {
 }
 
 LevelRead::LevelRead(std::string path) : path(std::move(path)) {
+    // The decoded pictures are freed once uploaded: buffers this large are
+    // taken straight from the system and given straight back, instead of
+    // staying in the allocator's pools (30 MB of the level's start would
+    // otherwise stay resident for good).
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     reader = std::thread([this] { read(); });
 }
 
