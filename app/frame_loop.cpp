@@ -210,8 +210,9 @@ void buildGameResources(GameResources& game, LevelRead& level) {
     uploadLightUniforms(game.lightingShader);
     game.lightingPrograms.load("basicShader_vs.txt", "basicShader_fs.txt");
     stage("lighting program");
-    // Every copy the level can need, now: about 2 ms each, and the rooms and
-    // effects met later add none.
+    // The copies the level needs under the effect in use, now: about 2 ms
+    // each, and the rooms met later add none.  Another effect's wait for its
+    // first frame (F5), which the driver spends compiling for it anyway.
     game.level.prepareLightingPrograms(game.lightingPrograms, game.lightingShader, frameStateOf(gameState).lighting);
     stage("lighting program's fitted copies");
     showLoading(3);  // the depth programs, the fireworks and the first frame with its shadow maps

@@ -124,6 +124,20 @@ void copyUniform(unsigned int from, int fromLocation, unsigned int to, int toLoc
     }
 }
 
+// The effect and the lights in use, read from the switches as the program
+// itself reads them.
+LightingVariant effectAndLightsOf(const LightingSetup& setup) {
+    LightingVariant variant;
+    const bool silhouette = setup.toonShade && setup.toonShadePuz;
+    variant.toon = setup.toonShade && !silhouette;
+    variant.silhouette = silhouette;
+    variant.sobel = setup.edge;
+    variant.blur = setup.useBlur;
+    variant.pointLights = setup.pointLights;
+    variant.spotLights = setup.spotLights;
+    return variant;
+}
+
 // `base` (its effect and lights) fitted to a mesh with these maps; a
 // specular map always asks for highlights.
 LightingVariant withMaps(LightingVariant base, bool diffuseMap, bool specularMap, bool normalMap, bool highlights) {
@@ -175,15 +189,7 @@ void setPassUniforms(const Shader& program, const LightingPass& pass) {
 
 void LightingPrograms::beginPass(const LightingPass& values) {
     pass = values;
-    // The same reading of the switches as the program's own.
-    const LightingSetup& setup = values.setup;
-    const bool silhouette = setup.toonShade && setup.toonShadePuz;
-    passVariant.toon = setup.toonShade && !silhouette;
-    passVariant.silhouette = silhouette;
-    passVariant.sobel = setup.edge;
-    passVariant.blur = setup.useBlur;
-    passVariant.pointLights = setup.pointLights;
-    passVariant.spotLights = setup.spotLights;
+    passVariant = effectAndLightsOf(values.setup);
     for (Copy& copy : copies) copy.current = false;
 }
 
@@ -212,17 +218,8 @@ const Shader& LightingPrograms::use(const Shader& general, bool diffuseMap, bool
 void LightingPrograms::prepare(const Shader& general, const LightingSetup& lights, bool diffuseMap,
                                bool specularMap, bool normalMap, bool highlights) {
     if (vertexSource.empty() || !general.linked) return;
-    LightingVariant variant = withMaps(LightingVariant(), diffuseMap, specularMap, normalMap, highlights);
-    variant.pointLights = lights.pointLights;
-    variant.spotLights = lights.spotLights;
-    // Plain, toon, silhouette, Sobel, blur: the states F5 goes through.
-    for (int effect = 0; effect < 5; ++effect) {
-        variant.toon = effect == 1;
-        variant.silhouette = effect == 2;
-        variant.sobel = effect == 3;
-        variant.blur = effect == 4;
-        if (find(variant.key()) == nullptr) build(general, variant);
-    }
+    const LightingVariant variant = withMaps(effectAndLightsOf(lights), diffuseMap, specularMap, normalMap, highlights);
+    if (find(variant.key()) == nullptr) build(general, variant);
 }
 
 LightingPrograms::Copy* LightingPrograms::find(unsigned int key) {

@@ -74,10 +74,12 @@ public:
     // are no sources or the copy does not build.
     const Shader& use(const Shader& general, bool diffuseMap, bool specularMap, bool normalMap, bool highlights);
 
-    // Builds, ahead of their first use, the copies for meshes with these
-    // maps under each of the five screen effects, with the lights in use
-    // that `lights` counts.  Building takes about 2 ms a copy; the renderer
-    // compiles each for good at its first draw.
+    // Builds, ahead of its first use, the copy for meshes with these maps
+    // under the screen effect and with the lights in use that `lights`
+    // gives.  Building takes about 2 ms a copy and keeps about 1 MB of the
+    // driver's; the renderer compiles each for good at its first draw.
+    // Another effect's copies are built at its first frame, beside the
+    // renderer's own compiling for it.
     void prepare(const Shader& general, const LightingSetup& lights, bool diffuseMap, bool specularMap,
                  bool normalMap, bool highlights);
 

@@ -165,8 +165,8 @@ public:
     void drawScene(const Shader& shader, const glm::mat4& viewProjection, const glm::vec3& viewPos,
                    glm::mat4 model, int firstUnit, const ScenePassHelp& help = ScenePassHelp()) const;
     // Builds the copies of the lighting program that the meshes will be
-    // drawn with, under every screen effect, for the lights in use that
-    // `lights` counts (LightingPrograms::prepare).
+    // drawn with, under the screen effect and for the lights in use that
+    // `lights` gives (LightingPrograms::prepare).
     void prepareLightingPrograms(LightingPrograms& programs, const Shader& general,
                                  const LightingSetup& lights) const;
     void drawBsp(const Shader& shader, const BspNode* node, const glm::mat4& model, int firstUnit,

@@ -212,19 +212,22 @@ void main() {
     programs.release();
 }
 
-// Built ahead for the level's meshes, the copies cover every effect: the
-// frames that follow build none.
-TEST(LightingPrograms, PreparedCopiesCoverEveryEffect) {
+// Built ahead for the level's meshes, the copies cover the effect in use:
+// its frames build none.  Another effect's copies come with its first frame.
+TEST(LightingPrograms, PreparedCopiesCoverTheEffectInUse) {
     GlContext gl(kSize, kSize);
     ASSERT_TRUE(gl.ok());
     FittedScene scene;
     addPointLight(kLightPosition, glm::vec3(0.1f), glm::vec3(0.8f), glm::vec3(1.0f));
     scene.fixture->uploadLights();
+    setEffect(2);
     scene.model->prepareLightingPrograms(*scene.programs, *scene.lighting, frameStateOf(gameState).lighting);
-    EXPECT_EQ(scene.programs->builtCount(), 15u) << "three kinds of mesh, five effects";
+    EXPECT_EQ(scene.programs->builtCount(), 3u) << "three kinds of mesh";
+    scene.render(true);
+    EXPECT_EQ(scene.programs->builtCount(), 3u) << "the effect in use";
     for (int effect = 0; effect < 5; ++effect) {
         setEffect(effect);
         scene.render(true);
     }
-    EXPECT_EQ(scene.programs->builtCount(), 15u);
+    EXPECT_EQ(scene.programs->builtCount(), 15u) << "each effect's at its first frame";
 }
