@@ -196,10 +196,13 @@ void buildGameResources(GameResources& game, LevelRead& level) {
     // the driver clears their memory (302 MB at 2048 texels), a third of a
     // second of one core that the decoders leave over.
     bool lit = false;
-    game.level = Model(level, [&lit] {
-        setupLights();
-        lit = true;
-    });
+    game.level = Model(
+        level,
+        [&lit] {
+            setupLights();
+            lit = true;
+        },
+        gameState.renderQuality.textureLevelsDropped);
     if (!lit) setupLights();  // a level that could not be read still has its lights
     classifyLevelMeshes(game.level);
     malloc_trim(0);  // what the import and the decoders' threads freed

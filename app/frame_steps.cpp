@@ -53,6 +53,7 @@ void drawShadowMaps(GameResources& game, FrameContext& frame) {
 }
 
 void clearScene(GameResources& game, FrameContext& frame) {
+    game.level.fitTextures(frame.quality.textureLevelsDropped);
     if (frame.parts.offscreen) {
         if (game.sceneTarget.prepare(frame.view.width, frame.view.height, frame.quality.samples)) {
             frame.sceneFramebuffer = game.sceneTarget.framebuffer();

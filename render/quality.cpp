@@ -17,7 +17,7 @@ double relativeCost(const RenderQuality& quality) {
 
 RenderQuality presetQuality(Quality quality) {
     switch (quality) {
-    case Quality::Fast: return RenderQuality{0.35f, 1, 512};
+    case Quality::Fast: return RenderQuality{0.35f, 1, 512, 1};
     case Quality::Full:
     case Quality::Auto: break;
     }

@@ -17,9 +17,14 @@ struct RenderQuality {
     float scale = 1.0f;            // of the window's width and height
     int samples = 4;               // per pixel
     int shadowMapSize = 2048;      // texels, each cube face and spot map
+    // Mipmap levels of each level texture left out from the largest down:
+    // 1 keeps a quarter of the textures' memory, and only surfaces seen
+    // closer than a texel a pixel look softer.
+    int textureLevelsDropped = 0;
 
     bool operator==(const RenderQuality& o) const {
-        return scale == o.scale && samples == o.samples && shadowMapSize == o.shadowMapSize;
+        return scale == o.scale && samples == o.samples && shadowMapSize == o.shadowMapSize &&
+               textureLevelsDropped == o.textureLevelsDropped;
     }
     bool operator!=(const RenderQuality& o) const { return !(*this == o); }
 };

@@ -141,15 +141,39 @@ void LevelRead::read() {
     decodes = std::make_unique<TextureDecodes>(folderOf(path), fileNames, std::thread::hardware_concurrency());
 }
 
-Model::Model(const std::string& path, const std::function<void()>& whileDecoding) {
+Model::Model(const std::string& path, const std::function<void()>& whileDecoding, int textureLevels)
+    : textureLevelsDropped(textureLevels) {
     LevelRead read(path);
     levelActor = physicsWorld.createLevelActor();
     importLevel(read, whileDecoding);
 }
 
-Model::Model(LevelRead& read, const std::function<void()>& whileDecoding) {
+Model::Model(LevelRead& read, const std::function<void()>& whileDecoding, int textureLevels)
+    : textureLevelsDropped(textureLevels) {
     levelActor = physicsWorld.createLevelActor();
     importLevel(read, whileDecoding);
+}
+
+void Model::fitTextures(int levels) {
+    if (levels == textureLevelsDropped) return;
+    textureLevelsDropped = levels;
+    std::vector<std::string> again;
+    for (TextureRef& texture : textures) {
+        if (texture.levelsDropped < levels)
+            dropTextureLevels(texture, levels);
+        else if (texture.levelsDropped > levels)
+            again.push_back(texture.fileName);
+    }
+    if (again.empty()) return;
+    TextureDecodes decodes(folder, again, std::thread::hardware_concurrency());
+    for (TextureRef& texture : textures) {
+        if (texture.levelsDropped <= levels) continue;
+        PreparedTexture prepared;
+        decodes.take(texture.fileName, prepared);
+        const unsigned int old = texture.id;
+        texture = TextureRef(texture.fileName, texture.folder, &prepared, levels);
+        glDeleteTextures(1, &old);
+    }
 }
 
 void Model::importLevel(LevelRead& read, const std::function<void()>& whileDecoding) {
@@ -243,5 +267,5 @@ int Model::materialTextureIndex(const aiMaterial* material, unsigned int texture
     if (count < 1) return -1;
     aiString fileName;
     material->GetTexture(type, 0, &fileName);
-    return findOrLoadTexture(textures, folder, fileName.C_Str(), pendingTextures);
+    return findOrLoadTexture(textures, folder, fileName.C_Str(), pendingTextures, textureLevelsDropped);
 }

@@ -142,6 +142,7 @@ public:
     std::vector<TextureRef> textures;
     std::vector<MaterialColors> materials; // registry of distinct materials
     bool useBsp = true;                    // B: order transparent quads by the tree
+    int textureLevelsDropped = 0;          // mipmap levels the textures leave out (fitTextures)
     LevelActor* levelActor = nullptr;      // static actor carrying every collision shape
     std::unique_ptr<BspNode> bspRoot;      // null when there is no splitter quad
 
@@ -152,9 +153,17 @@ public:
     // whileDecoding, when given, runs on this thread once the textures'
     // files are being decoded on other threads, before the meshes are built
     // (work of its own that does not need the level).
-    explicit Model(const std::string& path, const std::function<void()>& whileDecoding = nullptr);
+    // The textures leave out their `textureLevels` largest mipmap levels
+    // (see fitTextures).
+    explicit Model(const std::string& path, const std::function<void()>& whileDecoding = nullptr,
+                   int textureLevels = 0);
     // The same with the file read (or being read) by `read`, which is used up.
-    explicit Model(LevelRead& read, const std::function<void()>& whileDecoding = nullptr);
+    explicit Model(LevelRead& read, const std::function<void()>& whileDecoding = nullptr, int textureLevels = 0);
+
+    // Makes every texture leave out its `levels` largest mipmap levels
+    // (RenderQuality::textureLevelsDropped): fewer are copied down on the GL
+    // side, more are read again from their files (on worker threads).
+    void fitTextures(int levels);
 
     // The scene pass: opaque meshes in import order, then transparent ones
     // blended back to front (or in import order).  model is the scene's matrix.

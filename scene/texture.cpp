@@ -12,20 +12,27 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-TextureRef::TextureRef(const std::string& fileName, const std::string& folder, PreparedTexture* prepared)
+TextureRef::TextureRef(const std::string& fileName, const std::string& folder, PreparedTexture* prepared,
+                       int dropLevels)
     : folder(folder), fileName(fileName) {
     const std::string path = folder + "/" + fileName;
-    id = prepared != nullptr ? uploadPreparedTexture(path, *prepared, width, height, channels)
-                             : uploadTextureFile(path, width, height, channels);
+    PreparedTexture read;
+    if (prepared == nullptr) {
+        read = prepareTextureFile(path);
+        prepared = &read;
+    }
+    // Only a texture whose smaller levels were made here has them to start from.
+    if (dropLevels > 0 && prepared->levels.size() > static_cast<size_t>(dropLevels)) levelsDropped = dropLevels;
+    id = uploadPreparedTexture(path, *prepared, width, height, channels, levelsDropped);
 }
 
 int findOrLoadTexture(std::vector<TextureRef>& textures, const std::string& folder, const std::string& fileName,
-                      TextureDecodes* decodes) {
+                      TextureDecodes* decodes, int dropLevels) {
     for (size_t i = 0; i < textures.size(); ++i)
         if (textures[i].fileName == fileName) return static_cast<int>(i);
     PreparedTexture prepared;
     const bool ready = decodes != nullptr && decodes->take(fileName, prepared);
-    textures.emplace_back(fileName, folder, ready ? &prepared : nullptr);
+    textures.emplace_back(fileName, folder, ready ? &prepared : nullptr, dropLevels);
     return static_cast<int>(textures.size() - 1);
 }
 
@@ -164,6 +171,21 @@ namespace {
 
 bool powerOfTwo(int side) { return side > 0 && (side & (side - 1)) == 0; }
 
+// Levels of a full mipmap chain for these sides.
+int mipmapLevels(int width, int height) {
+    int levels = 1;
+    while ((std::max(width, height) >> levels) > 0) ++levels;
+    return levels;
+}
+
+// Repeat wrapping and trilinear filtering, on the bound 2-D texture.
+void setLevelTextureParameters() {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+}
+
 }  // namespace
 
 DecodedImage halveImage(const DecodedImage& image) {
@@ -202,7 +224,7 @@ PreparedTexture prepareTextureFile(const std::string& path) {
 }
 
 unsigned int uploadPreparedTexture(const std::string& path, const PreparedTexture& prepared, int& width,
-                                   int& height, int& channels) {
+                                   int& height, int& channels, int firstLevel) {
     // The name exists before the file is touched, so a failed file still
     // leaves something that can be bound (it samples as an incomplete texture).
     unsigned int id = 0;
@@ -233,23 +255,44 @@ unsigned int uploadPreparedTexture(const std::string& path, const PreparedTextur
     // Every level's storage at once: given level by level, the driver keeps
     // each apart and copies them together at the first draw, holding the
     // texture twice meanwhile.
-    int levels = 1;
-    while ((std::max(width, height) >> levels) > 0) ++levels;
-    glTexStorage2D(GL_TEXTURE_2D, levels, channels == 3 ? GL_RGB8 : GL_RGBA8, width, height);
-    for (size_t level = 0; level < prepared.levels.size(); ++level) {
+    const size_t first = static_cast<size_t>(firstLevel);
+    const DecodedImage& top = prepared.levels[first];
+    glTexStorage2D(GL_TEXTURE_2D, mipmapLevels(width, height) - firstLevel, channels == 3 ? GL_RGB8 : GL_RGBA8,
+                   top.width, top.height);
+    for (size_t level = first; level < prepared.levels.size(); ++level) {
         const DecodedImage& each = prepared.levels[level];
-        glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), 0, 0, each.width, each.height, format,
+        glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level - first), 0, 0, each.width, each.height, format,
                         GL_UNSIGNED_BYTE, each.pixels.data());
     }
     glPixelStorei(GL_UNPACK_ALIGNMENT, previousAlignment);
     // The driver's own mipmaps for sides that are not powers of two (about
     // 8 ms a 1024 x 1024 texture without a GPU).
     if (prepared.levels.size() == 1) glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    setLevelTextureParameters();
     return id;
+}
+
+void dropTextureLevels(TextureRef& texture, int levels) {
+    const int more = levels - texture.levelsDropped;
+    if (more <= 0 || (texture.channels != 3 && texture.channels != 4) || !powerOfTwo(texture.width) ||
+        !powerOfTwo(texture.height))
+        return;
+    const int total = mipmapLevels(texture.width, texture.height);
+    if (levels >= total) return;
+    unsigned int smaller = 0;
+    glGenTextures(1, &smaller);
+    glBindTexture(GL_TEXTURE_2D, smaller);
+    glTexStorage2D(GL_TEXTURE_2D, total - levels, texture.channels == 3 ? GL_RGB8 : GL_RGBA8,
+                   std::max(texture.width >> levels, 1), std::max(texture.height >> levels, 1));
+    for (int level = levels; level < total; ++level)
+        glCopyImageSubData(texture.id, GL_TEXTURE_2D, level - texture.levelsDropped, 0, 0, 0, smaller, GL_TEXTURE_2D,
+                           level - levels, 0, 0, 0, std::max(texture.width >> level, 1),
+                           std::max(texture.height >> level, 1), 1);
+    setLevelTextureParameters();
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDeleteTextures(1, &texture.id);
+    texture.id = smaller;
+    texture.levelsDropped = levels;
 }
 
 unsigned int uploadTextureFile(const std::string& path, int& width, int& height, int& channels) {

@@ -21,17 +21,26 @@ struct TextureRef {
     int height = 0;        // pixels, as decoded
     int channels = 0;      // channel count of the file: 3 RGB, 4 RGBA, 1 or 2 grey
     unsigned int id = 0;   // GL texture name; never 0, even when loading failed
+    int levelsDropped = 0; // mipmap levels left out from the largest down (its level 0 is the file's level this)
 
-    // Loads folder + "/" + fileName, or uploads it as already prepared.
-    // Needs a current GL context.
-    TextureRef(const std::string& fileName, const std::string& folder, PreparedTexture* prepared = nullptr);
+    // Loads folder + "/" + fileName, or uploads it as already prepared,
+    // leaving out its `dropLevels` largest mipmap levels where its sides are
+    // powers of two.  Needs a current GL context.
+    TextureRef(const std::string& fileName, const std::string& folder, PreparedTexture* prepared = nullptr,
+               int dropLevels = 0);
 };
+
+// Leaves out the texture's largest mipmap levels up to `levels` of them in
+// all, copying the rest into a smaller texture (a new name) on the GL side;
+// nothing for a texture that failed to load, whose sides are not powers of
+// two, or that already leaves out as many.
+void dropTextureLevels(TextureRef& texture, int levels);
 
 // Index of the record whose fileName equals fileName byte for byte; loads and
 // appends a new record when there is none (taking the file from decodes when
 // it was prepared there).
 int findOrLoadTexture(std::vector<TextureRef>& textures, const std::string& folder, const std::string& fileName,
-                      TextureDecodes* decodes = nullptr);
+                      TextureDecodes* decodes = nullptr, int dropLevels = 0);
 
 // Largest side of a texture image, in pixels.  A few bytes of a damaged or
 // hostile file can claim an image of gigabytes; such files are refused
@@ -92,9 +101,11 @@ PreparedTexture prepareTextureFile(const std::string& path);
 DecodedImage halveImage(const DecodedImage& image);
 
 // Uploads a prepared texture file (path names it in messages) with
-// uploadTextureFile's settings and messages.  Returns a fresh texture name.
+// uploadTextureFile's settings and messages, from its prepared level
+// `firstLevel` on (which must exist).  width and height are the file's.
+// Returns a fresh texture name.
 unsigned int uploadPreparedTexture(const std::string& path, const PreparedTexture& prepared, int& width,
-                                   int& height, int& channels);
+                                   int& height, int& channels, int firstLevel = 0);
 
 // Texture files of a folder prepared on worker threads, in the order given,
 // while the GL thread goes on; each is taken once, by file name.

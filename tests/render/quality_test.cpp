@@ -9,7 +9,7 @@
 #include "render/quality.h"
 
 TEST(Quality, NamesCycleAndParse) {
-    EXPECT_EQ(presetQuality(Quality::Full), (RenderQuality{1.0f, 4, 2048}));
+    EXPECT_EQ(presetQuality(Quality::Full), (RenderQuality{1.0f, 4, 2048, 0}));
     EXPECT_EQ(presetQuality(Quality::Auto), presetQuality(Quality::Full)) << "auto starts at full";
     EXPECT_LT(presetQuality(Quality::Fast).scale, 1.0f);
 

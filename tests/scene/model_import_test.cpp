@@ -283,6 +283,45 @@ TEST(ModelImport, ALevelReadBeforeTheContextGivesTheSameModel) {
     }
 }
 
+// The fast picture's textures: loaded without their largest level, then
+// whole again (read from their files) and smaller again (copied down), the
+// meshes keeping their records.
+TEST(ModelImport, TexturesFollowTheLevelsThePictureLeavesOut) {
+    GlContext gl;
+    ASSERT_TRUE(gl.ok());
+    LevelFixture fixture;
+    testing::internal::CaptureStdout();
+    Model model(fixture.dir.file("level.obj"), nullptr, 1);
+    testing::internal::GetCapturedStdout();
+    auto sidesOnTheGlSide = [&model]() {
+        std::vector<int> sides;
+        for (const TextureRef& texture : model.textures) {
+            if (texture.channels != 3 && texture.channels != 4) continue;  // failed: nothing to fit
+            int width = 0;
+            glBindTexture(GL_TEXTURE_2D, texture.id);
+            glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+            sides.push_back(width);
+        }
+        return sides;
+    };
+    std::vector<int> files;
+    for (const TextureRef& texture : model.textures)
+        if (texture.channels == 3 || texture.channels == 4) files.push_back(texture.width);
+    ASSERT_FALSE(files.empty());
+    std::vector<int> halves;
+    for (int side : files) halves.push_back(side / 2);
+    EXPECT_EQ(sidesOnTheGlSide(), halves);
+
+    testing::internal::CaptureStdout();
+    model.fitTextures(0);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(sidesOnTheGlSide(), files);
+    model.fitTextures(1);
+    EXPECT_EQ(sidesOnTheGlSide(), halves);
+    for (const TextureRef& texture : model.textures) EXPECT_NE(texture.id, 0u);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST(ModelImport, AFailedImportLeavesAnEmptyModel) {
     GlContext gl;
     ASSERT_TRUE(gl.ok());

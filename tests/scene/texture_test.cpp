@@ -340,6 +340,61 @@ TEST(Texture, MipmapsMadeAheadEqualTheDriversOwn) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// A level texture's mipmap level on the GL side, as RGBA; width 0 past its last.
+std::vector<unsigned char> textureLevel(unsigned int texture, int index, int& width) {
+    glBindTexture(GL_TEXTURE_2D, texture);
+    int height = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, index, GL_TEXTURE_WIDTH, &width);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, index, GL_TEXTURE_HEIGHT, &height);
+    std::vector<unsigned char> texels(static_cast<size_t>(width) * height * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    if (!texels.empty()) glGetTexImage(GL_TEXTURE_2D, index, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    return texels;
+}
+
+// The fast picture's textures leave out their largest level, whether loaded
+// that way or copied down from a whole texture: the levels that stay are the
+// whole texture's, texel for texel.  A side that is not a power of two keeps
+// every level.
+TEST(Texture, TexturesLeaveOutTheirLargestLevel) {
+    GlContext gl;
+    ASSERT_TRUE(gl.ok());
+    TempDir dir;
+    auto noise = [](int x, int y) {
+        const unsigned h = static_cast<unsigned>(x) * 2654435761u ^ static_cast<unsigned>(y) * 40503u;
+        return glm::ivec4(h % 256, (h >> 8) % 256, (h >> 16) % 256, (h >> 24) % 256);
+    };
+    struct Case {
+        int width, height, channels;
+        int dropped;  // levels left out
+    } cases[] = {{32, 8, 3, 1}, {16, 64, 4, 1}, {12, 6, 4, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + ", " + std::to_string(c.channels));
+        const std::string name = "noise" + std::to_string(c.width) + ".png";
+        ASSERT_TRUE(writePng(dir.file(name), c.width, c.height, c.channels, noise));
+        const TextureRef whole(name, dir.path);
+        const TextureRef loaded(name, dir.path, nullptr, 1);
+        TextureRef copied(name, dir.path);
+        const unsigned int before = copied.id;
+        dropTextureLevels(copied, 1);
+        EXPECT_EQ(loaded.levelsDropped, c.dropped);
+        EXPECT_EQ(copied.levelsDropped, c.dropped);
+        EXPECT_EQ(copied.id != before, c.dropped > 0) << "a new, smaller texture";
+        EXPECT_EQ(loaded.width, c.width) << "the file's size";
+        for (const TextureRef* smaller : {&loaded, static_cast<const TextureRef*>(&copied)}) {
+            for (int index = 0;; ++index) {
+                int width = 0, expectedWidth = 0;
+                const std::vector<unsigned char> texels = textureLevel(smaller->id, index, width);
+                const std::vector<unsigned char> expected = textureLevel(whole.id, index + c.dropped, expectedWidth);
+                EXPECT_EQ(width, expectedWidth) << "level " << index;
+                if (width == 0 || expectedWidth == 0) break;
+                EXPECT_TRUE(texels == expected) << "level " << index;
+            }
+        }
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 // Files decoded on worker threads while the GL thread uploads: the records
 // are those of files loaded one by one, each file is taken once, and a file
 // that fails says so as it would have.
