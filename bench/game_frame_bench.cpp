@@ -394,6 +394,16 @@ void printStages(GLFWwindow* window, GameResources& game, int frames) {
                     percentile(stages.gpu[s], 0.5));
 }
 
+// The game's end, its console lines left out.
+void shutDown(GameResources& game, std::streambuf* console) {
+    std::cout.rdbuf(nullptr);
+    stopGameSound();
+    physicsWorld.releasePhysics();
+    releaseGameResources(game);
+    std::cout.rdbuf(console);
+    glfwTerminate();
+}
+
 // "startup": the first frame as the game draws it (its steps not waited for
 // one by one), then the four views in turn, as a player's first minute
 // would pass through them (auto adjusting all along, as it does for a
@@ -417,12 +427,7 @@ int startUpAlone(GLFWwindow* window, GameResources& game, const View (&views)[4]
     std::printf("start-up to the first frame, the game alone: %.0f ms (CPU %.0f ms)\n", startUpMs,
                 cpuSeconds * 1000.0);
     std::printf("peak resident memory, the game alone: %ld MB\n", peakResidentMegabytes());
-    std::cout.rdbuf(nullptr);
-    stopGameSound();
-    physicsWorld.releasePhysics();
-    releaseGameResources(game);
-    std::cout.rdbuf(console);
-    glfwTerminate();
+    shutDown(game, console);
     return 0;
 }
 
@@ -618,11 +623,6 @@ int main(int argc, char** argv) {
     placeCamera(views[0]);
     printStages(window, game, frames / 2);
 
-    std::cout.rdbuf(nullptr);
-    stopGameSound();
-    physicsWorld.releasePhysics();
-    releaseGameResources(game);
-    std::cout.rdbuf(console);
-    glfwTerminate();
+    shutDown(game, console);
     return 0;
 }

@@ -29,6 +29,24 @@ using namespace scene_fixtures;
 
 namespace {
 
+// Texels that differ from their neighbours in every channel.
+glm::ivec4 noiseTexel(int x, int y) {
+    const unsigned h = static_cast<unsigned>(x) * 73856093u ^ static_cast<unsigned>(y) * 19349663u;
+    return glm::ivec4(h % 256, (h >> 8) % 256, (h >> 16) % 256, (h >> 24) % 256);
+}
+
+// A texture's mipmap level on the GL side, as RGBA; width 0 past its last.
+std::vector<unsigned char> textureLevel(unsigned int texture, int index, int& width) {
+    glBindTexture(GL_TEXTURE_2D, texture);
+    int height = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, index, GL_TEXTURE_WIDTH, &width);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, index, GL_TEXTURE_HEIGHT, &height);
+    std::vector<unsigned char> texels(static_cast<size_t>(width) * height * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    if (!texels.empty()) glGetTexImage(GL_TEXTURE_2D, index, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    return texels;
+}
+
 // Bytes this process has read from files so far, as the kernel counts them.
 uint64_t bytesReadSoFar() {
     std::ifstream io("/proc/self/io");
@@ -289,17 +307,13 @@ TEST(Texture, MipmapsMadeAheadEqualTheDriversOwn) {
     GlContext gl;
     ASSERT_TRUE(gl.ok());
     TempDir dir;
-    auto noise = [](int x, int y) {
-        const unsigned h = static_cast<unsigned>(x) * 73856093u ^ static_cast<unsigned>(y) * 19349663u;
-        return glm::ivec4(h % 256, (h >> 8) % 256, (h >> 16) % 256, (h >> 24) % 256);
-    };
     struct Case {
         int width, height, channels;
     } cases[] = {{32, 8, 3}, {16, 64, 4}, {12, 6, 4}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + ", " + std::to_string(c.channels));
         const std::string path = dir.file("noise" + std::to_string(c.width) + ".png");
-        ASSERT_TRUE(writePng(path, c.width, c.height, c.channels, noise));
+        ASSERT_TRUE(writePng(path, c.width, c.height, c.channels, noiseTexel));
         int width = 0, height = 0, channels = 0;
         const unsigned int ahead = uploadTextureFile(path, width, height, channels);
         const PreparedTexture base = prepareTextureFile(path);
@@ -314,21 +328,11 @@ TEST(Texture, MipmapsMadeAheadEqualTheDriversOwn) {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
         glGenerateMipmap(GL_TEXTURE_2D);
 
-        auto level = [](unsigned int texture, int index, int& w) {
-            glBindTexture(GL_TEXTURE_2D, texture);
-            int h = 0;
-            glGetTexLevelParameteriv(GL_TEXTURE_2D, index, GL_TEXTURE_WIDTH, &w);
-            glGetTexLevelParameteriv(GL_TEXTURE_2D, index, GL_TEXTURE_HEIGHT, &h);
-            std::vector<unsigned char> texels(static_cast<size_t>(w) * h * 4);
-            glPixelStorei(GL_PACK_ALIGNMENT, 1);
-            glGetTexImage(GL_TEXTURE_2D, index, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
-            return texels;
-        };
         int levels = 0;
         for (int index = 0;; ++index) {
             int w = 0, driverWidth = 0;
-            const std::vector<unsigned char> made = level(ahead, index, w);
-            const std::vector<unsigned char> expected = level(driver, index, driverWidth);
+            const std::vector<unsigned char> made = textureLevel(ahead, index, w);
+            const std::vector<unsigned char> expected = textureLevel(driver, index, driverWidth);
             EXPECT_EQ(w, driverWidth) << "level " << index;
             if (driverWidth == 0) break;
             EXPECT_TRUE(made == expected) << "level " << index;
@@ -340,18 +344,6 @@ TEST(Texture, MipmapsMadeAheadEqualTheDriversOwn) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
-// A level texture's mipmap level on the GL side, as RGBA; width 0 past its last.
-std::vector<unsigned char> textureLevel(unsigned int texture, int index, int& width) {
-    glBindTexture(GL_TEXTURE_2D, texture);
-    int height = 0;
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, index, GL_TEXTURE_WIDTH, &width);
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, index, GL_TEXTURE_HEIGHT, &height);
-    std::vector<unsigned char> texels(static_cast<size_t>(width) * height * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    if (!texels.empty()) glGetTexImage(GL_TEXTURE_2D, index, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
-    return texels;
-}
-
 // The fast picture's textures leave out their largest level, whether loaded
 // that way or copied down from a whole texture: the levels that stay are the
 // whole texture's, texel for texel.  A side that is not a power of two keeps
@@ -360,10 +352,6 @@ TEST(Texture, TexturesLeaveOutTheirLargestLevel) {
     GlContext gl;
     ASSERT_TRUE(gl.ok());
     TempDir dir;
-    auto noise = [](int x, int y) {
-        const unsigned h = static_cast<unsigned>(x) * 2654435761u ^ static_cast<unsigned>(y) * 40503u;
-        return glm::ivec4(h % 256, (h >> 8) % 256, (h >> 16) % 256, (h >> 24) % 256);
-    };
     struct Case {
         int width, height, channels;
         int dropped;  // levels left out
@@ -371,7 +359,7 @@ TEST(Texture, TexturesLeaveOutTheirLargestLevel) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + ", " + std::to_string(c.channels));
         const std::string name = "noise" + std::to_string(c.width) + ".png";
-        ASSERT_TRUE(writePng(dir.file(name), c.width, c.height, c.channels, noise));
+        ASSERT_TRUE(writePng(dir.file(name), c.width, c.height, c.channels, noiseTexel));
         const TextureRef whole(name, dir.path);
         const TextureRef loaded(name, dir.path, nullptr, 1);
         TextureRef copied(name, dir.path);
