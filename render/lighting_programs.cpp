@@ -1,5 +1,6 @@
 #include "render/lighting_programs.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -222,6 +223,15 @@ void LightingPrograms::prepare(const Shader& general, const LightingSetup& light
     if (find(variant.key()) == nullptr) build(general, variant);
 }
 
+bool LightingPrograms::preparedFor(const LightingSetup& lights) const {
+    const unsigned int key = effectAndLightsOf(lights).key();
+    return std::find(preparedSetups.begin(), preparedSetups.end(), key) != preparedSetups.end();
+}
+
+void LightingPrograms::markPrepared(const LightingSetup& lights) {
+    if (!preparedFor(lights)) preparedSetups.push_back(effectAndLightsOf(lights).key());
+}
+
 LightingPrograms::Copy* LightingPrograms::find(unsigned int key) {
     for (Copy& copy : copies)
         if (copy.key == key) return &copy;
@@ -276,4 +286,5 @@ void LightingPrograms::release() {
     for (Copy& copy : copies)
         if (copy.shader.program != 0) glDeleteProgram(copy.shader.program);
     copies.clear();
+    preparedSetups.clear();
 }

@@ -78,10 +78,16 @@ public:
     // under the screen effect and with the lights in use that `lights`
     // gives.  Building takes about 2 ms a copy and keeps about 1 MB of the
     // driver's; the renderer compiles each for good at its first draw.
-    // Another effect's copies are built at its first frame, beside the
-    // renderer's own compiling for it.
+    // Another effect's copies are built at its first frame (the scene pass
+    // prepares the whole level's then), beside the renderer's own compiling
+    // for it.
     void prepare(const Shader& general, const LightingSetup& lights, bool diffuseMap, bool specularMap,
                  bool normalMap, bool highlights);
+
+    // Whether the copies for this effect and these lights were built ahead
+    // for a whole level (Model::prepareLightingPrograms marks it so).
+    bool preparedFor(const LightingSetup& lights) const;
+    void markPrepared(const LightingSetup& lights);
 
     // Deletes the copies (tests that build several contexts).
     void release();
@@ -111,4 +117,5 @@ private:
     LightingPass pass;            // the values of the current pass
     LightingVariant passVariant;  // its effect and lights
     std::deque<Copy> copies;  // references stay valid as copies are added
+    std::vector<unsigned int> preparedSetups;  // keys of the effects and lights prepared for
 };

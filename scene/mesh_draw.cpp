@@ -99,7 +99,12 @@ void Model::drawScene(const Shader& shader, const glm::mat4& viewProjection, con
     shader.setMat4("model", model);
     shader.setVec3("viewPos", viewPos);
     shader.setFloat("alpha", 1.0f);
-    if (programs != nullptr) programs->beginPass(LightingPass{help.frame.lighting, viewProjection, model, viewPos});
+    if (programs != nullptr) {
+        // The first frame of an effect (or of a set of lights) builds its
+        // copies for the whole level at once: the rooms met later add none.
+        if (!programs->preparedFor(help.frame.lighting)) prepareLightingPrograms(*programs, shader, help.frame.lighting);
+        programs->beginPass(LightingPass{help.frame.lighting, viewProjection, model, viewPos});
+    }
 
     const VisibleRegions* regions = help.regions;
     const bool clipped = regions != nullptr && regions->measured && regions->rects.size() == meshes.size();
@@ -147,4 +152,5 @@ void Model::prepareLightingPrograms(LightingPrograms& programs, const Shader& ge
         const MaterialNeeds needs = needsOf(mesh.material);
         programs.prepare(general, lights, needs.diffuseMap, needs.specularMap, needs.normalMap, needs.highlights);
     }
+    programs.markPrepared(lights);
 }
