@@ -178,6 +178,9 @@ int mipmapLevels(int width, int height) {
     return levels;
 }
 
+// The GL storage of an RGB (3) or RGBA (4) picture.
+GLenum storageFormat(int channels) { return channels == 3 ? GL_RGB8 : GL_RGBA8; }
+
 // Repeat wrapping and trilinear filtering, on the bound 2-D texture.
 void setLevelTextureParameters() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
@@ -257,8 +260,8 @@ unsigned int uploadPreparedTexture(const std::string& path, const PreparedTextur
     // texture twice meanwhile.
     const size_t first = static_cast<size_t>(firstLevel);
     const DecodedImage& top = prepared.levels[first];
-    glTexStorage2D(GL_TEXTURE_2D, mipmapLevels(width, height) - firstLevel, channels == 3 ? GL_RGB8 : GL_RGBA8,
-                   top.width, top.height);
+    glTexStorage2D(GL_TEXTURE_2D, mipmapLevels(width, height) - firstLevel, storageFormat(channels), top.width,
+                   top.height);
     for (size_t level = first; level < prepared.levels.size(); ++level) {
         const DecodedImage& each = prepared.levels[level];
         glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level - first), 0, 0, each.width, each.height, format,
@@ -273,17 +276,16 @@ unsigned int uploadPreparedTexture(const std::string& path, const PreparedTextur
 }
 
 void dropTextureLevels(TextureRef& texture, int levels) {
-    const int more = levels - texture.levelsDropped;
-    if (more <= 0 || (texture.channels != 3 && texture.channels != 4) || !powerOfTwo(texture.width) ||
-        !powerOfTwo(texture.height))
+    if (levels <= texture.levelsDropped || (texture.channels != 3 && texture.channels != 4) ||
+        !powerOfTwo(texture.width) || !powerOfTwo(texture.height))
         return;
     const int total = mipmapLevels(texture.width, texture.height);
     if (levels >= total) return;
     unsigned int smaller = 0;
     glGenTextures(1, &smaller);
     glBindTexture(GL_TEXTURE_2D, smaller);
-    glTexStorage2D(GL_TEXTURE_2D, total - levels, texture.channels == 3 ? GL_RGB8 : GL_RGBA8,
-                   std::max(texture.width >> levels, 1), std::max(texture.height >> levels, 1));
+    glTexStorage2D(GL_TEXTURE_2D, total - levels, storageFormat(texture.channels), std::max(texture.width >> levels, 1),
+                   std::max(texture.height >> levels, 1));
     for (int level = levels; level < total; ++level)
         glCopyImageSubData(texture.id, GL_TEXTURE_2D, level - texture.levelsDropped, 0, 0, 0, smaller, GL_TEXTURE_2D,
                            level - levels, 0, 0, 0, std::max(texture.width >> level, 1),
