@@ -55,7 +55,8 @@ void drawShadowMaps(GameResources& game, FrameContext& frame) {
 void clearScene(GameResources& game, FrameContext& frame) {
     game.level.fitTextures(frame.quality.textureLevelsDropped);
     if (frame.parts.offscreen) {
-        if (game.sceneTarget.prepare(frame.view.width, frame.view.height, frame.quality.samples)) {
+        if (game.sceneTarget.prepare(frame.view.width, frame.view.height, frame.quality.samples,
+                                     frame.windowWidth, frame.windowHeight)) {
             frame.sceneFramebuffer = game.sceneTarget.framebuffer();
             frame.sceneSamples = game.sceneTarget.samples();
         } else {

@@ -17,22 +17,29 @@ void attachStorage(unsigned int& buffer, int samples, GLenum format, GLenum atta
 
 }  // namespace
 
-bool SceneTarget::prepare(int width, int height, int samples) {
+bool SceneTarget::prepare(int width, int height, int samples, int windowWidth, int windowHeight) {
     if (width <= 0 || height <= 0) return false;
     if (samples < 1) samples = 1;
-    if (drawFramebuffer != 0 && width == currentWidth && height == currentHeight && samples == currentSamples)
+    const bool resolve = samples > 1 && (width != windowWidth || height != windowHeight);
+    if (drawFramebuffer != 0 && width == currentWidth && height == currentHeight && samples == currentSamples &&
+        resolve == resolving)
         return true;
     if (drawFramebuffer == 0) glGenFramebuffers(1, &drawFramebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, drawFramebuffer);
     attachStorage(color, samples, GL_RGBA8, GL_COLOR_ATTACHMENT0, width, height);
     attachStorage(depth, samples, GL_DEPTH_COMPONENT24, GL_DEPTH_ATTACHMENT, width, height);
     bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    if (complete && samples > 1) {
+    if (complete && resolve) {
         if (resolveFramebuffer == 0) glGenFramebuffers(1, &resolveFramebuffer);
         glBindFramebuffer(GL_FRAMEBUFFER, resolveFramebuffer);
         attachStorage(resolveColor, 1, GL_RGBA8, GL_COLOR_ATTACHMENT0, width, height);
         complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    } else if (resolveColor != 0) {
+        // A picture the window's size is resolved as it is shown.
+        glDeleteRenderbuffers(1, &resolveColor);
+        resolveColor = 0;
     }
+    resolving = complete && resolve;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     currentWidth = complete ? width : 0;
     currentHeight = complete ? height : 0;
@@ -43,7 +50,7 @@ bool SceneTarget::prepare(int width, int height, int samples) {
 void SceneTarget::present(int windowWidth, int windowHeight) const {
     const bool sameSize = currentWidth == windowWidth && currentHeight == windowHeight;
     unsigned int source = drawFramebuffer;
-    if (currentSamples > 1 && !sameSize) {
+    if (resolving && !sameSize) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, drawFramebuffer);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFramebuffer);
         glBlitFramebuffer(0, 0, currentWidth, currentHeight, 0, 0, currentWidth, currentHeight, GL_COLOR_BUFFER_BIT,

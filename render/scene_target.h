@@ -7,15 +7,18 @@
 
 class SceneTarget {
 public:
-    // Makes the target width x height with `samples` per pixel, allocating
-    // only when one of them changed.  False (and nothing to draw into) when
-    // the framebuffer cannot be had.
-    bool prepare(int width, int height, int samples);
+    // Makes the target width x height with `samples` per pixel, to be shown
+    // in a window of windowWidth x windowHeight, allocating only when one of
+    // them changed.  False (and nothing to draw into) when the framebuffer
+    // cannot be had.
+    bool prepare(int width, int height, int samples, int windowWidth, int windowHeight);
 
     unsigned int framebuffer() const { return drawFramebuffer; }
     int width() const { return currentWidth; }
     int height() const { return currentHeight; }
     int samples() const { return currentSamples; }
+    // Whether the picture goes through the resolve picture when shown.
+    bool resolves() const { return resolving; }
 
     // Resolves the samples and scales the picture into the window's
     // framebuffer (0) of windowWidth x windowHeight.  Leaves framebuffer 0
@@ -27,8 +30,9 @@ public:
 
 private:
     unsigned int drawFramebuffer = 0, color = 0, depth = 0;
-    // A multisampled picture smaller than the window is resolved here first:
-    // a resolve cannot scale.
+    // A multisampled picture of another size than the window's is resolved
+    // here first (a resolve cannot scale); made only while one is.
     unsigned int resolveFramebuffer = 0, resolveColor = 0;
     int currentWidth = 0, currentHeight = 0, currentSamples = 0;
+    bool resolving = false;
 };

@@ -351,6 +351,16 @@ void renderShadowMaps(const Shader& spotDepthShader, const Shader& pointDepthSha
     pointDepthShader.setFloat("far_plane", kShadowFarPlane);
     for (size_t i = 0; i < pointLights.size() && i < shadowMaps.pointDepthCubemaps.size(); ++i)
         renderPointShadow(i, pointDepthShader, model);
+    // Waited for before the frame goes on (only in the rare frames that draw
+    // the whole maps).  Without a GPU the maps' geometry outruns the
+    // renderer, which takes a new batch for binned work each time it cannot
+    // start one; a batch keeps whatever pictures it last drew into until it
+    // is used again, and the lighter frames after this one never use the
+    // extra batches again.  Without the wait the scene picture drawn in them
+    // stays held: the 4-sample picture's 24 MB after auto or the player has
+    // gone down to one sample.  The frame reads its visible regions back
+    // after the maps anyway.
+    glFinish();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 

@@ -247,3 +247,33 @@ TEST(QualityPictures, TargetAndShadowMapsFollowTheWindowAndThePreset) {
     glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
+
+// A multisampled picture of the window's size is resolved as it is shown
+// and keeps no resolve picture beside it; a smaller one (auto's first
+// levels) goes through one, made while it is needed.  Going from one to the
+// other and back shows the same pictures as before.
+TEST(QualityPictures, ResolvePictureOnlyWhileTheSceneIsScaled) {
+    LevelGame level(0);
+    if (!level.context.ok()) return reportMissingGl();
+    lookFrom(kViews[1].position, kViews[1].direction);
+    const RenderQuality full = presetQuality(Quality::Full);
+    const RenderQuality scaled{0.85f, full.samples, full.shadowMapSize};
+
+    gameState.renderQuality = full;
+    const std::vector<unsigned char> whole = level.drawPicture(level.frame());
+    EXPECT_FALSE(level.game.sceneTarget.resolves());
+
+    gameState.renderQuality = scaled;
+    const std::vector<unsigned char> smaller = level.drawPicture(level.frame());
+    EXPECT_TRUE(level.game.sceneTarget.resolves());
+    EXPECT_EQ(level.game.sceneTarget.width(), scaledSide(1000, scaled.scale));
+    EXPECT_LE(coarseDifference(whole, smaller), 8.0);
+
+    gameState.renderQuality = full;
+    EXPECT_EQ(differingPixels(whole, level.drawPicture(level.frame())), 0u);
+    EXPECT_FALSE(level.game.sceneTarget.resolves());
+
+    gameState.renderQuality = scaled;
+    EXPECT_EQ(differingPixels(smaller, level.drawPicture(level.frame())), 0u);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
