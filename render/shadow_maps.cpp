@@ -10,6 +10,7 @@
 #include "render/lights.h"
 #include "render/math.h"
 #include "render/shader.h"
+#include "scene/hidden_faces.h"
 #include "scene/model.h"
 
 ShadowMaps shadowMaps;
@@ -60,9 +61,10 @@ void setDepthTextureParameters(GLenum target) {
 
 // One depth pass over the level: opaque visible meshes, moved ones at their
 // offset.  Culling for the view does not apply: unseen meshes still cast.
-void drawDepthMeshes(const Model& level, const Shader& program, const glm::mat4& model) {
+void drawDepthMeshes(const Model& level, const Shader& program, const glm::mat4& model, HiddenFaces* hidden) {
     for (const Mesh& mesh : level.meshes) {
         if (mesh.material.opacity < 1.0f) continue;  // transparent meshes cast no shadow
+        if (hidden != nullptr && mesh.visible) hidden->before(mesh);
         if (mesh.moved) {
             program.setMat4("model", glm::translate(model, mesh.offset));
             if (mesh.visible) {
@@ -273,24 +275,31 @@ void drawDepthForSpot(const Model& level, const Shader& program, const glm::mat4
     glUseProgram(program.program);
     program.setMat4("lightSpaceMatrix", lightSpaceMatrix);
     program.setMat4("model", model);
-    drawDepthMeshes(level, program, model);
+    drawDepthMeshes(level, program, model, nullptr);
 }
 
-void drawDepthForPoint(const Model& level, const Shader& program, const glm::mat4& model) {
+void drawDepthForPoint(const Model& level, const Shader& program, const glm::mat4& model, HiddenFaces* hidden) {
     glUseProgram(program.program);
     program.setMat4("model", model);
-    drawDepthMeshes(level, program, model);
+    drawDepthMeshes(level, program, model, hidden);
 }
 
 // One point light's cube map, all six faces in one draw; with the scissor
-// test on, only inside the scissor.
-static void renderPointShadow(size_t i, const Shader& pointDepthShader, const Model& model) {
+// test on, only inside the scissor.  A closed mesh the light is outside of
+// is drawn without the faces it turns away from the light: the nearest
+// surface along every ray from the light is one that faces it, so the maps
+// come out the same for about half the rasterising (the six near planes lie
+// within the light's kPointShadowNear * sqrt(3), which the light must be
+// clear of, so that none of them can cut a mesh open).
+static void renderPointShadow(size_t i, const Shader& pointDepthShader, const Model& model,
+                              const RasterState& raster) {
     glFramebufferTexture(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, shadowMaps.pointDepthCubemaps[i], 0);
     glClear(GL_DEPTH_BUFFER_BIT);
     pointDepthShader.setVec3("lightPos", pointLights[i].position);
     for (int face = 0; face < 6; ++face)
         pointDepthShader.setMat4(kShadowMatrixNames[face], shadowMaps.pointFaceMatrices[i][face]);
-    drawDepthForPoint(model, pointDepthShader, glm::mat4(1.0f));
+    HiddenFaces hidden(kPointShadowNear * std::sqrt(3.0f), glm::mat4(1.0f), pointLights[i].position, raster);
+    drawDepthForPoint(model, pointDepthShader, glm::mat4(1.0f), &hidden);
 }
 
 void renderShadowMaps(const Shader& spotDepthShader, const Shader& pointDepthShader, const Model& model,
@@ -327,7 +336,7 @@ void renderShadowMaps(const Shader& spotDepthShader, const Shader& pointDepthSha
                 changedRect(shadowMaps.pointFaceMatrices[i], shadowMaps.castersFrom, shadowMaps.casterScratch);
             if (rect.empty()) continue;
             glScissor(rect.x0, rect.y0, rect.x1 - rect.x0, rect.y1 - rect.y0);
-            renderPointShadow(i, pointDepthShader, model);
+            renderPointShadow(i, pointDepthShader, model, raster);
         }
         glDisable(GL_SCISSOR_TEST);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -350,7 +359,7 @@ void renderShadowMaps(const Shader& spotDepthShader, const Shader& pointDepthSha
     glUseProgram(pointDepthShader.program);
     pointDepthShader.setFloat("far_plane", kShadowFarPlane);
     for (size_t i = 0; i < pointLights.size() && i < shadowMaps.pointDepthCubemaps.size(); ++i)
-        renderPointShadow(i, pointDepthShader, model);
+        renderPointShadow(i, pointDepthShader, model, raster);
     // Waited for before the frame goes on (only in the rare frames that draw
     // the whole maps).  Without a GPU the maps' geometry outruns the
     // renderer, which takes a new batch for binned work each time it cannot

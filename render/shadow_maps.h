@@ -19,6 +19,7 @@
 
 #include "render/frame_state.h"
 
+class HiddenFaces;
 class Model;
 class Shader;
 struct SpotLight;
@@ -133,10 +134,13 @@ void renderShadowMaps(const Shader& spotDepthShader, const Shader& pointDepthSha
 // The next renderShadowMaps renders every map whatever changed.
 void invalidateShadowMaps();
 
-// The depth passes: every opaque visible mesh, culled or not.
+// The depth passes: every opaque visible mesh, culled or not; with
+// `hidden`, each mesh is drawn with or without the faces it turns away as
+// `hidden` decides.
 void drawDepthForSpot(const Model& level, const Shader& program, const glm::mat4& lightSpaceMatrix,
                       const glm::mat4& model);
-void drawDepthForPoint(const Model& level, const Shader& program, const glm::mat4& model);
+void drawDepthForPoint(const Model& level, const Shader& program, const glm::mat4& model,
+                       HiddenFaces* hidden = nullptr);
 
 // Binds the maps to their units, sets the lighting program's samplers and
 // spot matrices; returns the first texture unit free for material textures.
