@@ -199,22 +199,6 @@ TEST_F(VisibilityPassOnTheLevel, ClippedSceneGivesThePictureOfTheWholeScene) {
         std::printf("%s: %zu of %zu meshes opaque and hidden, %zu pixels differ, by at most %d\n", view.name, hidden,
                     game.level.meshes.size(), differing, largestDifference(wholePicture, clipped));
         EXPECT_EQ(differing, 0u);
-        for (size_t p = 0; p < wholePicture.size() / 4; ++p)
-            for (int c = 0; c < 4; ++c)
-                if (wholePicture[p * 4 + c] != clipped[p * 4 + c]) {
-                    int x = p % kWidth, y = p / kWidth;
-                    std::printf("DIFF at %d %d\n", x, y);
-                    for (size_t i = 0; i < game.level.meshes.size(); ++i) {
-                        const PixelRect& r = game.visibility.regions().rects[i];
-                        if (game.level.meshes[i].material.opacity >= 1 && !r.empty() && x >= r.x0 - 6 && x <= r.x1 + 6 && y >= r.y0 - 6 && y <= r.y1 + 6)
-                            std::printf("  near %s %d %d %d %d\n", game.level.meshes[i].name.c_str(), r.x0, r.y0, r.x1, r.y1);
-                    }
-                    for (int yy = y + 3; yy >= y - 5; --yy) {
-                        for (int xx = x - 6; xx <= x; ++xx) { size_t q = (size_t(yy) * kWidth + xx) * 4; std::printf(" %3d/%3d", wholePicture[q], clipped[q]); }
-                        std::printf("\n");
-                    }
-                    break;
-                }
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     }
 }
