@@ -273,7 +273,9 @@ void VisibilityPass::prepareOutlines(const Model& level) {
     if (outlinedLevel == &level && outlinedMeshes == level.meshes.size()) return;
     const MeshOutlines outlines = buildOutlines(level.meshes);
     std::vector<OutlinePoint> points;
+    outlineStarts.assign(level.meshes.size() + 1, 0);
     for (uint32_t mesh = 0; mesh < outlines.meshes.size(); ++mesh) {
+        outlineStarts[mesh] = static_cast<int>(points.size());
         const MeshOutline& outline = outlines.meshes[mesh];
         auto add = [&](const OutlineRange& range, uint32_t partner) {
             for (uint32_t k = range.first; k + 1 < range.first + range.count; k += 2) {
@@ -286,9 +288,10 @@ void VisibilityPass::prepareOutlines(const Model& level) {
         add(outline.edges, mesh);
         for (const Crossing& crossing : outline.crossings) add(crossing.lines, crossing.partner);
     }
+    for (size_t mesh = outlines.meshes.size(); mesh < outlineStarts.size(); ++mesh)
+        outlineStarts[mesh] = static_cast<int>(points.size());
     outlinedLevel = &level;
     outlinedMeshes = level.meshes.size();
-    outlinePoints = static_cast<int>(points.size());
     places.resize(level.meshes.size());
     if (outlineVertexArray == 0) {
         glGenVertexArrays(1, &outlineVertexArray);
@@ -323,10 +326,22 @@ void VisibilityPass::prepareOutlines(const Model& level) {
 void VisibilityPass::widenByOutlines(const Model& level, const glm::mat4& viewProjection,
                                      const glm::mat4& sceneMatrix, int width, int height, const glm::vec3& eye) {
     prepareOutlines(level);
+    // Only the drawn meshes' outlines are sent, in runs of neighbours (a
+    // mesh outside the view would have its lines dropped one by one).
+    drawnFirsts.clear();
+    drawnCounts.clear();
     for (size_t i = 0; i < level.meshes.size(); ++i) {
         const Mesh& mesh = level.meshes[i];
         const bool drawn = mesh.material.opacity >= 1 && mesh.visible && !mesh.culled && mesh.vao != 0;
         places[i] = glm::vec4(mesh.moved ? mesh.offset : glm::vec3(0.0f), !drawn ? -1.0f : mesh.moved ? 1.0f : 0.0f);
+        const int first = outlineStarts[i], count = outlineStarts[i + 1] - first;
+        if (!drawn || count == 0) continue;
+        if (!drawnFirsts.empty() && drawnFirsts.back() + drawnCounts.back() == first)
+            drawnCounts.back() += count;
+        else {
+            drawnFirsts.push_back(first);
+            drawnCounts.push_back(count);
+        }
     }
     glBindBufferBase(GL_SHADER_STORAGE_BUFFER, 1, placeBuffer);
     glBufferSubData(GL_SHADER_STORAGE_BUFFER, 0, static_cast<GLsizeiptr>(places.size() * sizeof(glm::vec4)),
@@ -347,7 +362,7 @@ void VisibilityPass::widenByOutlines(const Model& level, const glm::mat4& viewPr
     glUniform1f(outlineProgram.pull, kOutlinePull);
     glUniform2f(outlineProgram.bufferSize, static_cast<float>(width), static_cast<float>(height));
     glBindVertexArray(outlineVertexArray);
-    glDrawArrays(GL_LINES, 0, outlinePoints);
+    glMultiDrawArrays(GL_LINES, drawnFirsts.data(), drawnCounts.data(), static_cast<GLsizei>(drawnFirsts.size()));
     glBindVertexArray(0);
 
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);

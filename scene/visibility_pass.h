@@ -104,7 +104,8 @@ private:
     // with another count of meshes).
     const Model* outlinedLevel = nullptr;
     size_t outlinedMeshes = 0;
-    int outlinePoints = 0;
+    std::vector<int> outlineStarts;  // mesh i's points: [outlineStarts[i], outlineStarts[i + 1])
+    std::vector<int> drawnFirsts, drawnCounts;  // the runs drawn this frame (keep their capacity)
     unsigned int outlineVertexArray = 0, outlineBuffer = 0;
     // Each mesh's offset and whether it is drawn, sent each frame.
     std::vector<glm::vec4> places;
