@@ -273,9 +273,9 @@ void VisibilityPass::prepareOutlines(const Model& level) {
     if (outlinedLevel == &level && outlinedMeshes == level.meshes.size()) return;
     const MeshOutlines outlines = buildOutlines(level.meshes);
     std::vector<OutlinePoint> points;
-    outlineStarts.assign(level.meshes.size() + 1, 0);
+    outlineStarts.clear();  // the outlines are index-aligned with the meshes
     for (uint32_t mesh = 0; mesh < outlines.meshes.size(); ++mesh) {
-        outlineStarts[mesh] = static_cast<int>(points.size());
+        outlineStarts.push_back(static_cast<int>(points.size()));
         const MeshOutline& outline = outlines.meshes[mesh];
         auto add = [&](const OutlineRange& range, uint32_t partner) {
             for (uint32_t k = range.first; k + 1 < range.first + range.count; k += 2) {
@@ -288,8 +288,7 @@ void VisibilityPass::prepareOutlines(const Model& level) {
         add(outline.edges, mesh);
         for (const Crossing& crossing : outline.crossings) add(crossing.lines, crossing.partner);
     }
-    for (size_t mesh = outlines.meshes.size(); mesh < outlineStarts.size(); ++mesh)
-        outlineStarts[mesh] = static_cast<int>(points.size());
+    outlineStarts.push_back(static_cast<int>(points.size()));
     outlinedLevel = &level;
     outlinedMeshes = level.meshes.size();
     places.resize(level.meshes.size());
