@@ -76,8 +76,24 @@ std::unique_ptr<CookedMesh> MeshCooker::cookTriangleMesh(const float* points, si
 // ---------------------------------------------------------------------------
 // Scene
 
+namespace {
+
+// Both worlds hold static bodies only and the capsule sweeps without
+// contacts, so hardly a pair ever needs a contact manifold or a collision
+// algorithm.  Bullet's default pools hold 4096 of each, every one touched as
+// the pool is laid out (4 MB a world, resident for the whole game); these
+// keep a few, and Bullet takes any more from the heap as it needs them.
+std::unique_ptr<btDefaultCollisionConfiguration> smallPoolConfiguration() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 64;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 64;
+    return std::make_unique<btDefaultCollisionConfiguration>(info);
+}
+
+}  // namespace
+
 PhysicsScene::PhysicsScene(const btVector3& gravity) {
-    steppedConfig = std::make_unique<btDefaultCollisionConfiguration>();
+    steppedConfig = smallPoolConfiguration();
     steppedDispatcher = std::make_unique<btCollisionDispatcher>(steppedConfig.get());
     steppedBroadphase = std::make_unique<btDbvtBroadphase>();
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
@@ -87,7 +103,7 @@ PhysicsScene::PhysicsScene(const btVector3& gravity) {
     // Static bodies never move: the step need not refresh their bounds.
     stepped->setForceUpdateAllAabbs(false);
 
-    queryConfig = std::make_unique<btDefaultCollisionConfiguration>();
+    queryConfig = smallPoolConfiguration();
     queryDispatcher = std::make_unique<btCollisionDispatcher>(queryConfig.get());
     queryBroadphase = std::make_unique<btDbvtBroadphase>();
     query = std::make_unique<btCollisionWorld>(queryDispatcher.get(), queryBroadphase.get(),
