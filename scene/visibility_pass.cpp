@@ -123,6 +123,10 @@ void main() {
 }
 )";
 
+// The numbers are read back a band of rows at a time: a whole window's
+// would keep 3 MB of memory for the game's whole run.
+constexpr int kRowsReadAtOnce = 64;
+
 // How far toward the eye the outlines are drawn, as a part of each point's
 // distance.
 constexpr float kOutlinePull = 0.01f;
@@ -142,12 +146,13 @@ inline void widen(PixelRect& rect, int first, int last, int y) {
     rect.y1 = std::max(rect.y1, y);
 }
 
-// Calls mark(first, last, value) for each run of equal values of each row.
-// A row holds long runs of one value: each run widens its rectangles once.
+// Calls mark(first, last, y, value) for each run of equal values of each of
+// `rows` rows of `values` (the first being row firstRow).  A row holds long
+// runs of one value: each run widens its rectangles once.
 template <typename Value, typename Mark>
-void forEachRun(const std::vector<Value>& values, int width, int height, Mark mark) {
-    for (int y = 0; y < height; ++y) {
-        const Value* row = values.data() + static_cast<size_t>(y) * width;
+void forEachRun(const Value* values, int width, int firstRow, int rows, Mark mark) {
+    for (int y = firstRow; y < firstRow + rows; ++y) {
+        const Value* row = values + static_cast<size_t>(y - firstRow) * width;
         for (int x = 0; x < width;) {
             const Value value = row[x];
             const int first = x;
@@ -156,6 +161,14 @@ void forEachRun(const std::vector<Value>& values, int width, int height, Mark ma
             mark(first, x - 1, y, value);
         }
     }
+}
+
+// Widens rects by the mesh numbers of `rows` rows starting at row firstRow.
+void widenByNumbers(const uint32_t* numbers, int width, int firstRow, int rows, std::vector<PixelRect>& rects) {
+    const size_t count = rects.size();
+    forEachRun(numbers, width, firstRow, rows, [&](int first, int last, int y, uint32_t number) {
+        if (number != 0 && number <= count) widen(rects[number - 1], first, last, y);
+    });
 }
 
 // Every rectangle empty for a buffer of width x height.
@@ -167,10 +180,7 @@ void emptyRects(std::vector<PixelRect>& rects, int width, int height) {
 
 void findVisibleRects(const std::vector<uint32_t>& numbers, int width, int height, std::vector<PixelRect>& rects) {
     emptyRects(rects, width, height);
-    const size_t count = rects.size();
-    forEachRun(numbers, width, height, [&](int first, int last, int y, uint32_t number) {
-        if (number != 0 && number <= count) widen(rects[number - 1], first, last, y);
-    });
+    widenByNumbers(numbers.data(), width, 0, height, rects);
 }
 
 void VisibilityPass::setSamples(int samples) { sampleCount = samples > 1 ? samples : 1; }
@@ -234,7 +244,7 @@ bool VisibilityPass::prepare(int width, int height, size_t meshCount) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     bufferWidth = complete ? width : 0;
     bufferHeight = complete ? height : 0;
-    pixels.resize(complete ? static_cast<size_t>(width) * height : 0);
+    pixels.resize(complete ? static_cast<size_t>(width) * std::min(height, kRowsReadAtOnce) : 0);
     return complete;
 }
 
@@ -400,8 +410,12 @@ void VisibilityPass::measure(const Model& level, const glm::mat4& viewProjection
     drawMeshes(numbersProgram, level, widened, sceneMatrix, raster, eye, hiddenFaceReach);
     found.rects.resize(level.meshes.size());
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(0, 0, bufferWidth, bufferHeight, GL_RED_INTEGER, GL_UNSIGNED_INT, pixels.data());
-    findVisibleRects(pixels, bufferWidth, bufferHeight, found.rects);
+    emptyRects(found.rects, bufferWidth, bufferHeight);
+    for (int firstRow = 0; firstRow < bufferHeight; firstRow += kRowsReadAtOnce) {
+        const int rows = std::min(kRowsReadAtOnce, bufferHeight - firstRow);
+        glReadPixels(0, firstRow, bufferWidth, rows, GL_RED_INTEGER, GL_UNSIGNED_INT, pixels.data());
+        widenByNumbers(pixels.data(), bufferWidth, firstRow, rows, found.rects);
+    }
     // A mesh thinner than a pixel, a far one or a smoothed edge can cover
     // some of a multisampled pixel's samples but not its centre.  Such a
     // pixel lies on an outline (see outlines.h): drawn as lines where they
