@@ -24,6 +24,7 @@ TextureRef::TextureRef(const std::string& fileName, const std::string& folder, P
     // Only a texture whose smaller levels were made here has them to start from.
     if (dropLevels > 0 && prepared->levels.size() > static_cast<size_t>(dropLevels)) levelsDropped = dropLevels;
     id = uploadPreparedTexture(path, *prepared, width, height, channels, levelsDropped);
+    grey = prepared->grey;
 }
 
 int findOrLoadTexture(std::vector<TextureRef>& textures, const std::string& folder, const std::string& fileName,
@@ -178,8 +179,39 @@ int mipmapLevels(int width, int height) {
     return levels;
 }
 
-// The GL storage of an RGB (3) or RGBA (4) picture.
-GLenum storageFormat(int channels) { return channels == 3 ? GL_RGB8 : GL_RGBA8; }
+// The GL storage of an RGB (3) or RGBA (4) picture, or of a grey one kept
+// in its red channel.
+GLenum storageFormat(int channels, bool grey) {
+    if (grey) return GL_R8;
+    return channels == 3 ? GL_RGB8 : GL_RGBA8;
+}
+
+// A texture stored grey gives its red as red, green and blue, and alpha 1,
+// as the RGB file would.
+void setGreySwizzle(bool grey) {
+    if (!grey) return;
+    const GLint swizzle[4] = {GL_RED, GL_RED, GL_RED, GL_ONE};
+    glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+}
+
+// Whether every texel of an RGB image has equal red, green and blue.
+bool allGrey(const DecodedImage& image) {
+    if (image.channels != 3) return false;
+    const unsigned char* texel = image.pixels.data();
+    const unsigned char* end = texel + image.pixels.size();
+    for (; texel != end; texel += 3)
+        if (texel[0] != texel[1] || texel[1] != texel[2]) return false;
+    return true;
+}
+
+// The red of each texel only, as a one-channel image.
+void keepRed(DecodedImage& image) {
+    const size_t count = static_cast<size_t>(image.width) * image.height;
+    for (size_t i = 0; i < count; ++i) image.pixels[i] = image.pixels[i * 3];
+    image.pixels.resize(count);
+    image.pixels.shrink_to_fit();
+    image.channels = 1;
+}
 
 // Repeat wrapping and trilinear filtering, on the bound 2-D texture.
 void setLevelTextureParameters() {
@@ -218,9 +250,12 @@ PreparedTexture prepareTextureFile(const std::string& path) {
     DecodedImage image;
     if (!readTextureFile(path, bytes) || !decodeImageBytes(bytes.data(), bytes.size(), image)) return prepared;
     prepared.decoded = true;
+    prepared.grey = allGrey(image);
+    if (prepared.grey) keepRed(image);
     prepared.levels.push_back(std::move(image));
     const DecodedImage& base = prepared.levels[0];
-    if ((base.channels == 3 || base.channels == 4) && powerOfTwo(base.width) && powerOfTwo(base.height))
+    if ((base.channels == 3 || base.channels == 4 || prepared.grey) && powerOfTwo(base.width) &&
+        powerOfTwo(base.height))
         while (prepared.levels.back().width > 1 || prepared.levels.back().height > 1)
             prepared.levels.push_back(halveImage(prepared.levels.back()));
     return prepared;
@@ -239,10 +274,10 @@ unsigned int uploadPreparedTexture(const std::string& path, const PreparedTextur
     const DecodedImage& image = prepared.levels[0];
     width = image.width;
     height = image.height;
-    channels = image.channels;
+    channels = prepared.grey ? 3 : image.channels;
 
     GLenum format = 0;
-    if (channels == 3) format = GL_RGB;
+    if (channels == 3) format = prepared.grey ? GL_RED : GL_RGB;
     if (channels == 4) format = GL_RGBA;
     if (format == 0) {
         std::cout << "Unsupported Texture format!" << path << std::endl;
@@ -260,8 +295,8 @@ unsigned int uploadPreparedTexture(const std::string& path, const PreparedTextur
     // texture twice meanwhile.
     const size_t first = static_cast<size_t>(firstLevel);
     const DecodedImage& top = prepared.levels[first];
-    glTexStorage2D(GL_TEXTURE_2D, mipmapLevels(width, height) - firstLevel, storageFormat(channels), top.width,
-                   top.height);
+    glTexStorage2D(GL_TEXTURE_2D, mipmapLevels(width, height) - firstLevel, storageFormat(channels, prepared.grey),
+                   top.width, top.height);
     for (size_t level = first; level < prepared.levels.size(); ++level) {
         const DecodedImage& each = prepared.levels[level];
         glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level - first), 0, 0, each.width, each.height, format,
@@ -272,6 +307,7 @@ unsigned int uploadPreparedTexture(const std::string& path, const PreparedTextur
     // 8 ms a 1024 x 1024 texture without a GPU).
     if (prepared.levels.size() == 1) glGenerateMipmap(GL_TEXTURE_2D);
     setLevelTextureParameters();
+    setGreySwizzle(prepared.grey);
     return id;
 }
 
@@ -284,13 +320,14 @@ void dropTextureLevels(TextureRef& texture, int levels) {
     unsigned int smaller = 0;
     glGenTextures(1, &smaller);
     glBindTexture(GL_TEXTURE_2D, smaller);
-    glTexStorage2D(GL_TEXTURE_2D, total - levels, storageFormat(texture.channels), std::max(texture.width >> levels, 1),
-                   std::max(texture.height >> levels, 1));
+    glTexStorage2D(GL_TEXTURE_2D, total - levels, storageFormat(texture.channels, texture.grey),
+                   std::max(texture.width >> levels, 1), std::max(texture.height >> levels, 1));
     for (int level = levels; level < total; ++level)
         glCopyImageSubData(texture.id, GL_TEXTURE_2D, level - texture.levelsDropped, 0, 0, 0, smaller, GL_TEXTURE_2D,
                            level - levels, 0, 0, 0, std::max(texture.width >> level, 1),
                            std::max(texture.height >> level, 1), 1);
     setLevelTextureParameters();
+    setGreySwizzle(texture.grey);
     glBindTexture(GL_TEXTURE_2D, 0);
     glDeleteTextures(1, &texture.id);
     texture.id = smaller;

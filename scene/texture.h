@@ -22,6 +22,7 @@ struct TextureRef {
     int channels = 0;      // channel count of the file: 3 RGB, 4 RGBA, 1 or 2 grey
     unsigned int id = 0;   // GL texture name; never 0, even when loading failed
     int levelsDropped = 0; // mipmap levels left out from the largest down (its level 0 is the file's level this)
+    bool grey = false;     // an RGB file whose texels are all grey, stored one byte a texel
 
     // Loads folder + "/" + fileName, or uploads it as already prepared,
     // leaving out its `dropLevels` largest mipmap levels where its sides are
@@ -88,6 +89,10 @@ unsigned int uploadTextureFile(const std::string& path, int& width, int& height,
 // the GL driver makes them at upload).
 struct PreparedTexture {
     bool decoded = false;              // the file was read and decoded
+    // An RGB file whose every texel has equal red, green and blue: the levels
+    // are one-channel images of the red, and the texture is stored that way
+    // and sampled as grey, a quarter of the memory for the same picture.
+    bool grey = false;
     std::vector<DecodedImage> levels;  // level 0 first; empty unless decoded
 };
 

@@ -21,6 +21,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "render/shader.h"
 #include "scene/texture.h"
 #include "support/gl_context.h"
 #include "tests/scene/scene_fixtures.h"
@@ -45,6 +46,55 @@ std::vector<unsigned char> textureLevel(unsigned int texture, int index, int& wi
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     if (!texels.empty()) glGetTexImage(GL_TEXTURE_2D, index, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
     return texels;
+}
+
+// A grey texel that differs from its neighbours.
+glm::ivec4 greyTexel(int x, int y) {
+    const int grey = noiseTexel(x, y).x;
+    return glm::ivec4(grey, grey, grey, 255);
+}
+
+// What a texture gives a shader: a 64 x 64 picture of it sampled across
+// twice its size, at four levels of detail side by side (RGBA, bottom row
+// first).
+std::vector<unsigned char> sampledPicture(unsigned int texture) {
+    static const char* const vertex = R"(#version 440 core
+void main() {
+    vec2 corner = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    gl_Position = vec4(corner, 0.0, 1.0);
+})";
+    static const char* const fragment = R"(#version 440 core
+uniform sampler2D picture;
+out vec4 color;
+void main() {
+    vec2 at = gl_FragCoord.xy / 64.0;
+    float lod = floor(gl_FragCoord.x / 64.0) * 0.7;
+    color = textureLod(picture, at * 2.0 + 0.13, lod);
+})";
+    const Shader shader = Shader::fromSources(vertex, fragment);
+    EXPECT_TRUE(shader.linked);
+    unsigned int target = 0, framebuffer = 0, vertexArray = 0;
+    glGenTextures(1, &target);
+    glBindTexture(GL_TEXTURE_2D, target);
+    glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, 256, 64);
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target, 0);
+    glViewport(0, 0, 256, 64);
+    glDisable(GL_DEPTH_TEST);
+    glUseProgram(shader.program);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glGenVertexArrays(1, &vertexArray);
+    glBindVertexArray(vertexArray);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    std::vector<unsigned char> picture = readPixels(0, 0, 256, 64);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteVertexArrays(1, &vertexArray);
+    glDeleteFramebuffers(1, &framebuffer);
+    glDeleteTextures(1, &target);
+    glDeleteProgram(shader.program);
+    return picture;
 }
 
 // Bytes this process has read from files so far, as the kernel counts them.
@@ -344,6 +394,57 @@ TEST(Texture, MipmapsMadeAheadEqualTheDriversOwn) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// An RGB file whose texels are all grey is stored one byte a texel, and a
+// shader samples it as it would the RGB texture, at every level of detail;
+// a single coloured texel keeps a file RGB.
+TEST(Texture, GreyFilesTakeAQuarterOfTheMemoryForTheSamePicture) {
+    GlContext gl;
+    ASSERT_TRUE(gl.ok());
+    TempDir dir;
+    struct Case {
+        int width, height;
+        bool grey;
+    } cases[] = {{32, 8, true}, {12, 6, true}, {16, 16, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        const std::string name = "grey" + std::to_string(c.width) + ".png";
+        ASSERT_TRUE(writePng(dir.file(name), c.width, c.height, 3, [&](int x, int y) {
+            return c.grey || x != 5 || y != 3 ? greyTexel(x, y) : glm::ivec4(10, 11, 10, 255);
+        }));
+        const TextureRef loaded(name, dir.path);
+        EXPECT_EQ(loaded.grey, c.grey);
+        EXPECT_EQ(loaded.channels, 3) << "the file's";
+        GLint greenBits = 0;
+        glBindTexture(GL_TEXTURE_2D, loaded.id);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_GREEN_SIZE, &greenBits);
+        EXPECT_EQ(greenBits, c.grey ? 0 : 8);
+
+        // The texture as it was stored before: RGB, the same levels.
+        std::vector<unsigned char> bytes;
+        {
+            std::ifstream file(dir.file(name), std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(file), {});
+        }
+        DecodedImage image;
+        ASSERT_TRUE(decodeImageBytes(bytes.data(), bytes.size(), image));
+        unsigned int rgb = 0;
+        glGenTextures(1, &rgb);
+        glBindTexture(GL_TEXTURE_2D, rgb);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, image.width, image.height, 0, GL_RGB, GL_UNSIGNED_BYTE,
+                     image.pixels.data());
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glGenerateMipmap(GL_TEXTURE_2D);  // the driver's levels are ours (MipmapsMadeAheadEqualTheDriversOwn)
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        EXPECT_TRUE(sampledPicture(loaded.id) == sampledPicture(rgb));
+        glDeleteTextures(1, &rgb);
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 // The fast picture's textures leave out their largest level, whether loaded
 // that way or copied down from a whole texture: the levels that stay are the
 // whole texture's, texel for texel.  A side that is not a power of two keeps
@@ -355,11 +456,12 @@ TEST(Texture, TexturesLeaveOutTheirLargestLevel) {
     struct Case {
         int width, height, channels;
         int dropped;  // levels left out
-    } cases[] = {{32, 8, 3, 1}, {16, 64, 4, 1}, {12, 6, 4, 0}};
+        bool grey;
+    } cases[] = {{32, 8, 3, 1, false}, {16, 64, 4, 1, false}, {12, 6, 4, 0, false}, {8, 32, 3, 1, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + ", " + std::to_string(c.channels));
         const std::string name = "noise" + std::to_string(c.width) + ".png";
-        ASSERT_TRUE(writePng(dir.file(name), c.width, c.height, c.channels, noiseTexel));
+        ASSERT_TRUE(writePng(dir.file(name), c.width, c.height, c.channels, c.grey ? greyTexel : noiseTexel));
         const TextureRef whole(name, dir.path);
         const TextureRef loaded(name, dir.path, nullptr, 1);
         TextureRef copied(name, dir.path);
@@ -369,6 +471,10 @@ TEST(Texture, TexturesLeaveOutTheirLargestLevel) {
         EXPECT_EQ(copied.levelsDropped, c.dropped);
         EXPECT_EQ(copied.id != before, c.dropped > 0) << "a new, smaller texture";
         EXPECT_EQ(loaded.width, c.width) << "the file's size";
+        EXPECT_EQ(copied.grey, c.grey);
+        if (c.grey) {
+            EXPECT_TRUE(sampledPicture(copied.id) == sampledPicture(loaded.id)) << "still sampled grey";
+        }
         for (const TextureRef* smaller : {&loaded, static_cast<const TextureRef*>(&copied)}) {
             for (int index = 0;; ++index) {
                 int width = 0, expectedWidth = 0;
