@@ -127,6 +127,16 @@ void runFrameLoop(GLFWwindow* window, GameResources& game, LoopDriver driver) {
     }
 }
 
+void hintGameWindow() {
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 4);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 4);
+    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+    glfwWindowHint(GLFW_SAMPLES, 0);
+    glfwWindowHint(GLFW_DEPTH_BITS, 0);
+    glfwWindowHint(GLFW_STENCIL_BITS, 0);
+    glfwWindowHint(GLFW_REFRESH_RATE, gameState.refreshRate);
+}
+
 void setInitialGlState() {
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_MULTISAMPLE);
@@ -298,14 +308,7 @@ int runGame(int argc, char** argv) {
         std::cout << "failed to initialize GLFW.\n";
         return -1;
     }
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 4);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 4);
-    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-    // The scene is multisampled in its own offscreen picture (the quality
-    // presets); the window's samples would only cost a clear and a resolve.
-    glfwWindowHint(GLFW_SAMPLES, 0);
-    glfwWindowHint(GLFW_REFRESH_RATE, gameState.refreshRate);
-
+    hintGameWindow();
     GLFWwindow* window =
         glfwCreateWindow(static_cast<int>(gameState.windowWidth),
                          static_cast<int>(gameState.windowHeight), "Nubo", nullptr, nullptr);

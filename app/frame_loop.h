@@ -104,6 +104,13 @@ void runFrameLoop(GLFWwindow* window, GameResources& game, LoopDriver driver);
 // Where the game finds its level, relative to its working folder.
 constexpr const char* kLevelPath = "models/update/NewModel_without_PHYSX/namesandtextures.obj";
 
+// The hints of the game's window, before glfwCreateWindow: a 4.4 core
+// context at the settings' refresh rate, and a framebuffer of colour only.
+// The scene is drawn into an offscreen picture with its own samples and
+// depth; the window's would only take memory (3 MB of depth at 1000 x 800)
+// and a clear.
+void hintGameWindow();
+
 // The GL state the game sets once at start-up and keeps for the run: depth
 // test, multisampling, blending (source alpha, one minus source alpha), the
 // clear colour, no texture bound.

@@ -55,8 +55,14 @@ void drawShadowMaps(GameResources& game, FrameContext& frame) {
 void clearScene(GameResources& game, FrameContext& frame) {
     game.level.fitTextures(frame.quality.textureLevelsDropped);
     if (frame.parts.offscreen) {
-        if (game.sceneTarget.prepare(frame.view.width, frame.view.height, frame.quality.samples,
-                                     frame.windowWidth, frame.windowHeight)) {
+        // A multisampled picture the driver cannot make (its memory) gives
+        // way to one sample before the window: the window has no depth buffer.
+        bool ready = game.sceneTarget.prepare(frame.view.width, frame.view.height, frame.quality.samples,
+                                              frame.windowWidth, frame.windowHeight);
+        if (!ready && frame.quality.samples > 1)
+            ready = game.sceneTarget.prepare(frame.view.width, frame.view.height, 1, frame.windowWidth,
+                                             frame.windowHeight);
+        if (ready) {
             frame.sceneFramebuffer = game.sceneTarget.framebuffer();
             frame.sceneSamples = game.sceneTarget.samples();
         } else {

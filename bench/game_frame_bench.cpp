@@ -486,10 +486,9 @@ int main(int argc, char** argv) {
     GLFWwindow* floorWindow = startUpOnly ? nullptr : glfwCreateWindow(kWidth, kHeight, "floor", nullptr, nullptr);
     // The game's window, as the game makes it (NUBO_BENCH_SAMPLES=4 for the
     // former multisampled one).
-    const char* samples = std::getenv("NUBO_BENCH_SAMPLES");
-    glfwWindowHint(GLFW_SAMPLES, samples ? std::atoi(samples) : 0);
+    hintGameWindow();
+    if (const char* samples = std::getenv("NUBO_BENCH_SAMPLES")) glfwWindowHint(GLFW_SAMPLES, std::atoi(samples));
     glfwWindowHint(GLFW_VISIBLE, GLFW_TRUE);
-    glfwWindowHint(GLFW_REFRESH_RATE, gameState.refreshRate);
     GLFWwindow* window = glfwCreateWindow(kWidth, kHeight, "Nubo", nullptr, nullptr);
     if (!window || (!floorWindow && !startUpOnly)) {
         std::cout << "game_frame_bench: no OpenGL 4.4 window (run it under Xvfb)\n";

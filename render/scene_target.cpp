@@ -7,12 +7,20 @@
 namespace {
 
 // A renderbuffer of this format and samples (0: single-sampled) attached to
-// the bound framebuffer.
-void attachStorage(unsigned int& buffer, int samples, GLenum format, GLenum attachment, int width, int height) {
+// the bound framebuffer.  False when the driver refused the storage (more
+// samples or a larger size than it has): the renderbuffer then keeps the
+// storage it had, which would still make a complete framebuffer.
+bool attachStorage(unsigned int& buffer, int samples, GLenum format, GLenum attachment, int width, int height) {
     if (buffer == 0) glGenRenderbuffers(1, &buffer);
     glBindRenderbuffer(GL_RENDERBUFFER, buffer);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples > 1 ? samples : 0, format, width, height);
+    const int asked = samples > 1 ? samples : 0;
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, asked, format, width, height);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, attachment, GL_RENDERBUFFER, buffer);
+    GLint madeWidth = 0, madeHeight = 0, madeSamples = 0;
+    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_WIDTH, &madeWidth);
+    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_HEIGHT, &madeHeight);
+    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_SAMPLES, &madeSamples);
+    return madeWidth == width && madeHeight == height && madeSamples >= asked;
 }
 
 }  // namespace
@@ -26,14 +34,14 @@ bool SceneTarget::prepare(int width, int height, int samples, int windowWidth, i
         return true;
     if (drawFramebuffer == 0) glGenFramebuffers(1, &drawFramebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, drawFramebuffer);
-    attachStorage(color, samples, GL_RGBA8, GL_COLOR_ATTACHMENT0, width, height);
-    attachStorage(depth, samples, GL_DEPTH_COMPONENT24, GL_DEPTH_ATTACHMENT, width, height);
-    bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    const bool colorMade = attachStorage(color, samples, GL_RGBA8, GL_COLOR_ATTACHMENT0, width, height);
+    const bool depthMade = attachStorage(depth, samples, GL_DEPTH_COMPONENT24, GL_DEPTH_ATTACHMENT, width, height);
+    bool complete = colorMade && depthMade && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     if (complete && resolve) {
         if (resolveFramebuffer == 0) glGenFramebuffers(1, &resolveFramebuffer);
         glBindFramebuffer(GL_FRAMEBUFFER, resolveFramebuffer);
-        attachStorage(resolveColor, 1, GL_RGBA8, GL_COLOR_ATTACHMENT0, width, height);
-        complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        complete = attachStorage(resolveColor, 1, GL_RGBA8, GL_COLOR_ATTACHMENT0, width, height) &&
+                   glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     } else if (resolveColor != 0) {
         // A picture the window's size is resolved as it is shown.
         glDeleteRenderbuffers(1, &resolveColor);

@@ -86,3 +86,34 @@ TEST_F(FrameSteps, PartsLeftOutAndAnEmptyWindowSkipTheirSteps) {
     }
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
+
+// A multisampled picture the driver cannot make (here: more samples than it
+// has) gives way to a one-sample offscreen picture, not the window, which
+// has no depth buffer: the frame is the one-sample frame, pixel for pixel.
+TEST_F(FrameSteps, APictureTheDriverCannotMakeGivesWayToOneSample) {
+    camera.position = glm::vec3(46, 12, -1.5f);
+    camera.forward = glm::vec3(1, 0, 0);
+    camera.locked = true;
+    gameState.noClip = true;
+    GLint maxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+
+    auto drawWith = [&](int samples, FrameContext& frame) {
+        frame = frameContextOf(gameState);
+        frame.parts.update = frame.parts.fireworks = false;
+        frame.view = playerView(gameState, camera);
+        frame.quality.samples = samples;
+        runFrameSteps(game, frame, nullptr, nullptr);
+        glFinish();
+        return readPixels(0, 0, kWidth, kHeight);
+    };
+    FrameContext oneSample, tooMany;
+    const std::vector<unsigned char> expected = drawWith(1, oneSample);
+    const std::vector<unsigned char> drawn = drawWith(maxSamples * 2, tooMany);
+    while (glGetError() != GL_NO_ERROR) {
+    }  // the driver's refusal of the samples
+    EXPECT_TRUE(tooMany.parts.offscreen);
+    EXPECT_EQ(tooMany.sceneSamples, 1);
+    EXPECT_NE(tooMany.sceneFramebuffer, 0u);
+    EXPECT_EQ(differingPixels(expected, drawn), 0u);
+}
