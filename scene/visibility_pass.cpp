@@ -222,7 +222,10 @@ bool VisibilityPass::prepare(int width, int height, size_t meshCount) {
         }
     }
 
-    if (framebuffer != 0 && width == bufferWidth && height == bufferHeight) return true;
+    // Two bytes a number while the meshes fit (half the memory of four).
+    const bool wideNumbers = meshCount > 0xFFFF;
+    if (framebuffer != 0 && width == bufferWidth && height == bufferHeight && wideNumbers == numbersWide)
+        return true;
     if (framebuffer == 0) {
         glGenFramebuffers(1, &framebuffer);
         glGenTextures(1, &numbers);
@@ -231,7 +234,9 @@ bool VisibilityPass::prepare(int width, int height, size_t meshCount) {
     GLint texture = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
     glBindTexture(GL_TEXTURE_2D, numbers);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R32UI, width, height, 0, GL_RED_INTEGER, GL_UNSIGNED_INT, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, wideNumbers ? GL_R32UI : GL_R16UI, width, height, 0, GL_RED_INTEGER,
+                 GL_UNSIGNED_INT, nullptr);
+    numbersWide = wideNumbers;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));

@@ -94,7 +94,8 @@ private:
     unsigned int framebuffer = 0, numbers = 0, depth = 0;
     int bufferWidth = 0, bufferHeight = 0;
     int sampleCount = 1;
-    std::vector<uint32_t> pixels;
+    bool numbersWide = false;      // four bytes a number (more meshes than two bytes hold)
+    std::vector<uint32_t> pixels;  // a band of rows of numbers, as read back
 
     // Each mesh's rectangle as the centres give it, widened by its outlines
     // on the GL side and read back.
