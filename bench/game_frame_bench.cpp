@@ -359,14 +359,22 @@ VisibilityCost timeVisibility(GameResources& game, int rounds) {
     VisibilityCost cost;
     cost.samples = std::max(frame.quality.samples, 1);
     std::vector<double> times[2];
-    for (int i = 0; i < rounds + kWarmUpFrames; ++i)
+    // In blocks of a few rounds at each sample count in turn: the pass's
+    // buffers differ in size between the two (a border pixel for several
+    // samples), and the first round after a switch makes them anew, which
+    // no frame of the game does.
+    constexpr int kBlock = 5;
+    for (int done = 0; done < rounds; done += kBlock)
         for (int k = 0; k < 2; ++k) {
             game.visibility.setSamples(k == 0 ? 1 : cost.samples);
-            const Clock::time_point start = Clock::now();
-            game.visibility.measure(game.level, frame.view.viewProjection, glm::mat4(1.0f), frame.view.width,
-                                    frame.view.height, frame.state.raster, frame.view.eye, frame.view.nearReach);
-            glFinish();
-            if (i >= kWarmUpFrames) times[k].push_back(msSince(start));
+            const int untimed = done == 0 ? kWarmUpFrames : 1, timed = std::min(kBlock, rounds - done);
+            for (int i = 0; i < untimed + timed; ++i) {
+                const Clock::time_point start = Clock::now();
+                game.visibility.measure(game.level, frame.view.viewProjection, glm::mat4(1.0f), frame.view.width,
+                                        frame.view.height, frame.state.raster, frame.view.eye, frame.view.nearReach);
+                glFinish();
+                if (i >= untimed) times[k].push_back(msSince(start));
+            }
         }
     cost.oneSample = percentile(times[0], 0.5);
     cost.preset = percentile(times[1], 0.5);
