@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <limits>
 
 #include <epoxy/gl.h>
 #include <glm/gtc/matrix_transform.hpp>
@@ -51,31 +52,14 @@ layout (location = 1) in vec3 middle;
 layout (location = 2) in vec3 firstFace;
 layout (location = 3) in vec3 secondFace;
 layout (location = 4) in uvec2 owners;
-layout (location = 5) in vec3 otherEnd;
 layout(std430, binding = 1) readonly buffer Places {
     vec4 places[];
-};
-layout(std430, binding = 0) buffer Rects {
-    ivec4 rects[];
 };
 uniform mat4 viewProjection;
 uniform mat4 model;
 uniform vec3 eye;
 uniform float pull;
-uniform vec2 bufferSize;
 flat out uint meshNumber;
-
-// Where a point falls in the buffer, in pixels; far off for one behind the eye.
-vec2 pixelOf(vec3 world) {
-    vec4 clip = viewProjection * vec4(world, 1.0);
-    return clip.w > 0.0 ? (clip.xy / clip.w * 0.5 + 0.5) * bufferSize : vec2(-1.0e9);
-}
-
-// Within the rectangle grown by a pixel (which the scene pass's margin covers).
-bool within(vec2 pixel, ivec4 rect) {
-    return pixel.x >= float(rect.x - 1) && pixel.x <= float(rect.z + 2) && pixel.y >= float(rect.y - 1) &&
-           pixel.y <= float(rect.w + 2);
-}
 
 void main() {
     vec4 place = places[owners.x];
@@ -88,11 +72,6 @@ void main() {
         hidden = hidden || (dot(turn * firstFace, toEye) < 0.0 && dot(turn * secondFace, toEye) < 0.0);
     }
     vec3 world = (model * vec4(aPos + place.xyz, 1.0)).xyz;
-    // A line with both ends in its mesh's rectangle lies in it: nothing to add.
-    ivec4 rect = rects[owners.x];
-    if (!hidden && rect.x <= rect.z && within(pixelOf(world), rect) &&
-        within(pixelOf((model * vec4(otherEnd + place.xyz, 1.0)).xyz), rect))
-        hidden = true;
     if (hidden) {
         gl_Position = vec4(0.0, 0.0, 2.0, 1.0);  // beyond the far plane: not drawn
         return;
@@ -101,25 +80,24 @@ void main() {
 }
 )";
 
-// Each line fragment that passes the depth test outside its mesh's
-// rectangle (x0, y0, x1, y1; the centres' one to start with, grown by a
-// pixel) widens it: every outline through a pixel counts, not only the last
-// one drawn there.
+// Each line fragment that passes the depth test widens its mesh's box of
+// outline pixels (x0, y0, x1, y1; empty to start with): every outline through
+// a pixel counts, not only the last one drawn there.  Most fragments fall in
+// the box as it already is and leave it alone.
 const char* const kOutlineFragmentSource = R"(#version 440 core
 layout(early_fragment_tests) in;
 flat in uint meshNumber;
-layout(std430, binding = 0) buffer Rects {
-    ivec4 rects[];
+layout(std430, binding = 0) buffer Boxes {
+    ivec4 boxes[];
 };
 void main() {
     ivec2 pixel = ivec2(gl_FragCoord.xy);
     uint i = meshNumber - 1u;
-    ivec4 rect = rects[i];
-    if (all(greaterThanEqual(pixel, rect.xy - 1)) && all(lessThanEqual(pixel, rect.zw + 1))) return;
-    atomicMin(rects[i].x, pixel.x);
-    atomicMin(rects[i].y, pixel.y);
-    atomicMax(rects[i].z, pixel.x);
-    atomicMax(rects[i].w, pixel.y);
+    ivec4 box = boxes[i];  // a value from before another fragment's widening only costs an atomic
+    if (pixel.x < box.x) atomicMin(boxes[i].x, pixel.x);
+    if (pixel.y < box.y) atomicMin(boxes[i].y, pixel.y);
+    if (pixel.x > box.z) atomicMax(boxes[i].z, pixel.x);
+    if (pixel.y > box.w) atomicMax(boxes[i].w, pixel.y);
 }
 )";
 
@@ -197,7 +175,6 @@ NumbersProgram linkNumbersProgram(const char* vertexSource, const char* fragment
         linked.number = glGetUniformLocation(linked.program, "meshNumber");
         linked.eye = glGetUniformLocation(linked.program, "eye");
         linked.pull = glGetUniformLocation(linked.program, "pull");
-        linked.bufferSize = glGetUniformLocation(linked.program, "bufferSize");
     }
     return linked;
 }
@@ -212,13 +189,13 @@ bool VisibilityPass::prepare(int width, int height, size_t meshCount) {
         if (outlineProgram.program == 0 && !outlineProgram.failed)
             outlineProgram = linkNumbersProgram(kOutlineVertexSource, kOutlineFragmentSource);
         if (outlineProgram.program == 0) return false;
-        if (rectBuffer == 0) glGenBuffers(1, &rectBuffer);
-        if (rectBufferCount != meshCount) {
-            glBindBuffer(GL_SHADER_STORAGE_BUFFER, rectBuffer);
+        if (boxBuffer == 0) glGenBuffers(1, &boxBuffer);
+        if (boxBufferCount != meshCount) {
+            glBindBuffer(GL_SHADER_STORAGE_BUFFER, boxBuffer);
             glBufferData(GL_SHADER_STORAGE_BUFFER, static_cast<GLsizeiptr>(meshCount * sizeof(PixelRect)), nullptr,
                          GL_DYNAMIC_READ);
             glBindBuffer(GL_SHADER_STORAGE_BUFFER, 0);
-            rectBufferCount = meshCount;
+            boxBufferCount = meshCount;
         }
     }
 
@@ -277,7 +254,7 @@ namespace {
 // A point of the outlines as drawn: where, its line's middle and faces, and
 // whose.
 struct OutlinePoint {
-    glm::vec3 position, middle, otherEnd;
+    glm::vec3 position, middle;
     LineFaces faces;
     uint32_t mesh, partner;  // partner == mesh on the mesh's own edges
 };
@@ -296,8 +273,8 @@ void VisibilityPass::prepareOutlines(const Model& level) {
             for (uint32_t k = range.first; k + 1 < range.first + range.count; k += 2) {
                 const glm::vec3 middle = (outlines.points[k] + outlines.points[k + 1]) * 0.5f;
                 const LineFaces faces = level.meshes[mesh].closedSolid ? outlines.faces[k / 2] : LineFaces();
-                points.push_back({outlines.points[k], middle, outlines.points[k + 1], faces, mesh, partner});
-                points.push_back({outlines.points[k + 1], middle, outlines.points[k], faces, mesh, partner});
+                points.push_back({outlines.points[k], middle, faces, mesh, partner});
+                points.push_back({outlines.points[k + 1], middle, faces, mesh, partner});
             }
         };
         add(outline.edges, mesh);
@@ -326,9 +303,6 @@ void VisibilityPass::prepareOutlines(const Model& level) {
     glEnableVertexAttribArray(4);
     glVertexAttribIPointer(4, 2, GL_UNSIGNED_INT, sizeof(OutlinePoint),
                            reinterpret_cast<const void*>(offsetof(OutlinePoint, mesh)));
-    glEnableVertexAttribArray(5);
-    glVertexAttribPointer(5, 3, GL_FLOAT, GL_FALSE, sizeof(OutlinePoint),
-                          reinterpret_cast<const void*>(offsetof(OutlinePoint, otherEnd)));
     glBindVertexArray(0);
     glBindBuffer(GL_SHADER_STORAGE_BUFFER, placeBuffer);
     glBufferData(GL_SHADER_STORAGE_BUFFER, static_cast<GLsizeiptr>(places.size() * sizeof(glm::vec4)), nullptr,
@@ -337,8 +311,8 @@ void VisibilityPass::prepareOutlines(const Model& level) {
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
-void VisibilityPass::widenByOutlines(const Model& level, const glm::mat4& viewProjection,
-                                     const glm::mat4& sceneMatrix, int width, int height, const glm::vec3& eye) {
+void VisibilityPass::drawOutlines(const Model& level, const glm::mat4& viewProjection, const glm::mat4& sceneMatrix,
+                                  const glm::vec3& eye) {
     prepareOutlines(level);
     // Only the drawn meshes' outlines are sent, in runs of neighbours (a
     // mesh outside the view would have its lines dropped one by one).
@@ -360,9 +334,9 @@ void VisibilityPass::widenByOutlines(const Model& level, const glm::mat4& viewPr
     glBindBufferBase(GL_SHADER_STORAGE_BUFFER, 1, placeBuffer);
     glBufferSubData(GL_SHADER_STORAGE_BUFFER, 0, static_cast<GLsizeiptr>(places.size() * sizeof(glm::vec4)),
                     places.data());
-    const GLsizeiptr rectBytes = static_cast<GLsizeiptr>(found.rects.size() * sizeof(PixelRect));
-    glBindBufferBase(GL_SHADER_STORAGE_BUFFER, 0, rectBuffer);
-    glBufferSubData(GL_SHADER_STORAGE_BUFFER, 0, rectBytes, found.rects.data());
+    glBindBufferBase(GL_SHADER_STORAGE_BUFFER, 0, boxBuffer);
+    const PixelRect nothing{std::numeric_limits<int>::max(), std::numeric_limits<int>::max(), -1, -1};
+    glClearBufferData(GL_SHADER_STORAGE_BUFFER, GL_RGBA32I, GL_RGBA_INTEGER, GL_INT, &nothing);
     GLint depthFunction = GL_LESS;
     glGetIntegerv(GL_DEPTH_FUNC, &depthFunction);
     glDepthFunc(GL_LEQUAL);
@@ -374,7 +348,6 @@ void VisibilityPass::widenByOutlines(const Model& level, const glm::mat4& viewPr
     glUniformMatrix4fv(outlineProgram.model, 1, GL_FALSE, glm::value_ptr(sceneMatrix));
     glUniform3fv(outlineProgram.eye, 1, glm::value_ptr(eye));
     glUniform1f(outlineProgram.pull, kOutlinePull);
-    glUniform2f(outlineProgram.bufferSize, static_cast<float>(width), static_cast<float>(height));
     glBindVertexArray(outlineVertexArray);
     glMultiDrawArrays(GL_LINES, drawnFirsts.data(), drawnCounts.data(), static_cast<GLsizei>(drawnFirsts.size()));
     glBindVertexArray(0);
@@ -382,10 +355,24 @@ void VisibilityPass::widenByOutlines(const Model& level, const glm::mat4& viewPr
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_TRUE);
     glDepthFunc(static_cast<GLenum>(depthFunction));
-    glMemoryBarrier(GL_BUFFER_UPDATE_BARRIER_BIT);
-    glGetBufferSubData(GL_SHADER_STORAGE_BUFFER, 0, rectBytes, found.rects.data());
     glBindBufferBase(GL_SHADER_STORAGE_BUFFER, 0, 0);
     glBindBufferBase(GL_SHADER_STORAGE_BUFFER, 1, 0);
+}
+
+void VisibilityPass::widenByOutlineBoxes() {
+    boxes.resize(found.rects.size());
+    glMemoryBarrier(GL_BUFFER_UPDATE_BARRIER_BIT);
+    glBindBuffer(GL_SHADER_STORAGE_BUFFER, boxBuffer);
+    glGetBufferSubData(GL_SHADER_STORAGE_BUFFER, 0, static_cast<GLsizeiptr>(boxes.size() * sizeof(PixelRect)),
+                       boxes.data());
+    glBindBuffer(GL_SHADER_STORAGE_BUFFER, 0);
+    for (size_t i = 0; i < found.rects.size(); ++i) {
+        const PixelRect& box = boxes[i];
+        if (box.empty()) continue;
+        PixelRect& rect = found.rects[i];
+        rect = {std::min(rect.x0, box.x0), std::min(rect.y0, box.y0), std::max(rect.x1, box.x1),
+                std::max(rect.y1, box.y1)};
+    }
 }
 
 void VisibilityPass::measure(const Model& level, const glm::mat4& viewProjection, const glm::mat4& sceneMatrix,
@@ -413,6 +400,13 @@ void VisibilityPass::measure(const Model& level, const glm::mat4& viewProjection
     glClear(GL_DEPTH_BUFFER_BIT);
     glDisable(GL_BLEND);
     drawMeshes(numbersProgram, level, widened, sceneMatrix, raster, eye, hiddenFaceReach);
+    // A mesh thinner than a pixel, a far one or a smoothed edge can cover
+    // some of a multisampled pixel's samples but not its centre.  Such a
+    // pixel lies on an outline (see outlines.h): drawn as lines where they
+    // pass in front of what the centres hold, the outlines give each mesh a
+    // box of such pixels.  They are drawn before the numbers are read, so
+    // that the driver draws both at one go.
+    if (sampleCount > 1) drawOutlines(level, widened, sceneMatrix, eye);
     found.rects.resize(level.meshes.size());
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     emptyRects(found.rects, bufferWidth, bufferHeight);
@@ -421,12 +415,7 @@ void VisibilityPass::measure(const Model& level, const glm::mat4& viewProjection
         glReadPixels(0, firstRow, bufferWidth, rows, GL_RED_INTEGER, GL_UNSIGNED_INT, pixels.data());
         widenByNumbers(pixels.data(), bufferWidth, firstRow, rows, found.rects);
     }
-    // A mesh thinner than a pixel, a far one or a smoothed edge can cover
-    // some of a multisampled pixel's samples but not its centre.  Such a
-    // pixel lies on an outline (see outlines.h): drawn as lines where they
-    // pass in front of what the centres hold, the outlines widen the
-    // rectangles too.
-    if (sampleCount > 1) widenByOutlines(level, widened, sceneMatrix, bufferWidth, bufferHeight, eye);
+    if (sampleCount > 1) widenByOutlineBoxes();
 
     for (PixelRect& rect : found.rects) {
         // Back to window pixels; the border's own rows and columns fall on
@@ -450,7 +439,7 @@ void VisibilityPass::measure(const Model& level, const glm::mat4& viewProjection
 void VisibilityPass::release() {
     if (numbersProgram.program != 0) glDeleteProgram(numbersProgram.program);
     if (outlineProgram.program != 0) glDeleteProgram(outlineProgram.program);
-    if (rectBuffer != 0) glDeleteBuffers(1, &rectBuffer);
+    if (boxBuffer != 0) glDeleteBuffers(1, &boxBuffer);
     if (outlineVertexArray != 0) glDeleteVertexArrays(1, &outlineVertexArray);
     if (outlineBuffer != 0) glDeleteBuffers(1, &outlineBuffer);
     if (placeBuffer != 0) glDeleteBuffers(1, &placeBuffer);

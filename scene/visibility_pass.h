@@ -54,7 +54,7 @@ struct VisibleRegions {
 struct NumbersProgram {
     unsigned int program = 0;
     bool failed = false;
-    int model = -1, viewProjection = -1, number = -1, eye = -1, pull = -1, bufferSize = -1;
+    int model = -1, viewProjection = -1, number = -1, eye = -1, pull = -1;
 };
 
 class VisibilityPass {
@@ -87,8 +87,9 @@ private:
                     const glm::mat4& sceneMatrix, const RasterState& raster, const glm::vec3& eye,
                     float hiddenFaceReach);
     void prepareOutlines(const Model& level);
-    void widenByOutlines(const Model& level, const glm::mat4& viewProjection, const glm::mat4& sceneMatrix,
-                         int width, int height, const glm::vec3& eye);
+    void drawOutlines(const Model& level, const glm::mat4& viewProjection, const glm::mat4& sceneMatrix,
+                      const glm::vec3& eye);
+    void widenByOutlineBoxes();
 
     NumbersProgram numbersProgram, outlineProgram;
     unsigned int framebuffer = 0, numbers = 0, depth = 0;
@@ -97,10 +98,11 @@ private:
     bool numbersWide = false;      // four bytes a number (more meshes than two bytes hold)
     std::vector<uint32_t> pixels;  // a band of rows of numbers, as read back
 
-    // Each mesh's rectangle as the centres give it, widened by its outlines
-    // on the GL side and read back.
-    unsigned int rectBuffer = 0;
-    size_t rectBufferCount = 0;
+    // Each mesh's box of the pixels its outlines pass in front at, made on
+    // the GL side and read back beside the numbers (a copy kept for it).
+    unsigned int boxBuffer = 0;
+    size_t boxBufferCount = 0;
+    std::vector<PixelRect> boxes;
     // The level's outlines, made when first needed (and again for a level
     // with another count of meshes).
     const Model* outlinedLevel = nullptr;
