@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <limits>
 
 #include <epoxy/gl.h>
 #include <glm/gtc/matrix_transform.hpp>
@@ -335,7 +334,7 @@ void VisibilityPass::drawOutlines(const Model& level, const glm::mat4& viewProje
     glBufferSubData(GL_SHADER_STORAGE_BUFFER, 0, static_cast<GLsizeiptr>(places.size() * sizeof(glm::vec4)),
                     places.data());
     glBindBufferBase(GL_SHADER_STORAGE_BUFFER, 0, boxBuffer);
-    const PixelRect nothing{std::numeric_limits<int>::max(), std::numeric_limits<int>::max(), -1, -1};
+    const PixelRect nothing{bufferWidth, bufferHeight, -1, -1};  // empty, as emptyRects makes them
     glClearBufferData(GL_SHADER_STORAGE_BUFFER, GL_RGBA32I, GL_RGBA_INTEGER, GL_INT, &nothing);
     GLint depthFunction = GL_LESS;
     glGetIntegerv(GL_DEPTH_FUNC, &depthFunction);
