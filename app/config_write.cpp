@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -33,22 +34,31 @@ std::string withConfigValues(const std::string& text, const std::vector<ConfigVa
                                         lines[0].compare(lines[0].size() - 2, 2, "\r\n") == 0
                                     ? "\r\n"
                                     : "\n";
-    std::vector<bool> found(values.size(), false);
+    // F4 takes every line that holds a key's name, the last one winning: a
+    // key whose last such line is not its own (a comment or a longer name
+    // below it) gets its own line again at the end, so that F4 reads the
+    // value written.
+    std::vector<bool> lastIsOwn(values.size(), false);
     for (std::string& line : lines) {
         const size_t bodyEnd = line.find_first_of("\r\n");
         const std::string body = line.substr(0, bodyEnd);
+        bool rewritten = false;
         for (size_t i = 0; i < values.size(); ++i) {
-            if (!isConfigKeyLine(body, values[i].key)) continue;
-            const std::string ending = bodyEnd == std::string::npos ? std::string() : line.substr(bodyEnd);
-            line = body.substr(0, body.find_first_not_of(" \t")) + values[i].key + " = " + values[i].value + ending;
-            found[i] = true;
-            break;
+            if (!rewritten && isConfigKeyLine(body, values[i].key)) {
+                const std::string ending = bodyEnd == std::string::npos ? std::string() : line.substr(bodyEnd);
+                line = body.substr(0, body.find_first_not_of(" \t")) + values[i].key + " = " + values[i].value +
+                       ending;
+                lastIsOwn[i] = true;
+                rewritten = true;
+            } else if (body.find(values[i].key) != std::string::npos) {
+                lastIsOwn[i] = false;
+            }
         }
     }
     std::string out;
     for (const std::string& line : lines) out += line;
     for (size_t i = 0; i < values.size(); ++i) {
-        if (found[i]) continue;
+        if (lastIsOwn[i]) continue;
         if (!out.empty() && out.back() != '\n') out += newline;
         out += values[i].key + " = " + values[i].value + newline;
     }
@@ -75,6 +85,27 @@ bool readWhole(const std::string& path, std::string& text) {
     return got == 0;
 }
 
+// The file a path names, its symbolic links followed as the kernel does
+// (at most 40): the settings file the player keeps elsewhere is written
+// there, and the link stays.  A link to a file that does not exist yet names
+// that file.  False with the reason when a link cannot be read or they loop.
+bool followLinks(const std::string& path, std::string& target, std::string& error) {
+    target = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat status;
+        if (lstat(target.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return true;
+        std::vector<char> name(static_cast<size_t>(status.st_size > 0 ? status.st_size : 255) + 1);
+        const ssize_t length = readlink(target.c_str(), name.data(), name.size());
+        if (length <= 0 || static_cast<size_t>(length) >= name.size())
+            return fail(error, std::string("its link cannot be read: ") +
+                                   std::strerror(length < 0 ? errno : length == 0 ? ENOENT : ENAMETOOLONG));
+        const std::string linked(name.data(), static_cast<size_t>(length));
+        const size_t slash = target.rfind('/');
+        target = linked.front() == '/' || slash == std::string::npos ? linked : target.substr(0, slash + 1) + linked;
+    }
+    return fail(error, "its links go round in a loop");
+}
+
 bool writeWhole(int fd, const std::string& text) {
     size_t done = 0;
     while (done < text.size()) {
@@ -90,7 +121,9 @@ bool writeWhole(int fd, const std::string& text) {
 
 }  // namespace
 
-bool writeConfigValues(const std::string& path, const std::vector<ConfigValue>& values, std::string& error) {
+bool writeConfigValues(const std::string& linkedPath, const std::vector<ConfigValue>& values, std::string& error) {
+    std::string path;
+    if (!followLinks(linkedPath, path, error)) return false;
     std::string text;
     mode_t mode = 0644;
     struct stat status;
@@ -124,4 +157,14 @@ bool writeConfigValues(const std::string& path, const std::vector<ConfigValue>& 
         return fail(error, std::string("it cannot be replaced: ") + std::strerror(renameErrno));
     }
     return true;
+}
+
+bool keepConfigValuesInStep(const std::string& linkedPath, const std::vector<ConfigValue>& values,
+                            std::string& error) {
+    std::string path, text;
+    if (!followLinks(linkedPath, path, error) || !readWhole(path, text)) return true;
+    std::vector<ConfigValue> named;
+    for (const ConfigValue& value : values)
+        if (text.find(value.key) != std::string::npos) named.push_back(value);
+    return named.empty() || writeConfigValues(path, named, error);
 }

@@ -63,12 +63,14 @@ void report(const std::string& line) {
 void toggleMute() {
     gameState.muted = !gameState.muted;
     report(gameState.muted ? "Sound muted" : "Sound on");
+    keepFileInStep(OptionLine::Sound);
 }
 
 void printBrightness() {
     std::ostringstream line;
     line << "Brightness: " << gameState.brightness;
     report(line.str());
+    keepFileInStep(OptionLine::Brightness);
 }
 
 // F4's console lines in the window: the first, and how many more the console has.
@@ -110,6 +112,7 @@ void handleKey(GLFWwindow* window, int key, int action, bool escapeHeld) {
     }
     if (key == GLFW_KEY_F11 && action == GLFW_PRESS) {
         setFullscreen(window, !gameState.fullscreen);
+        keepFileInStep(OptionLine::FullScreen);
         return;
     }
     if (escapeHeld) {
@@ -143,6 +146,7 @@ void handleKey(GLFWwindow* window, int key, int action, bool escapeHeld) {
     case GLFW_KEY_F9:
         setQuality(nextQuality(gameState.quality));
         showNotice(gameState, qualityMessage(gameState.quality), gameState.lastFrameTime);
+        keepFileInStep(OptionLine::Quality);
         break;
     case GLFW_KEY_O: openOptions(window); break;
     case GLFW_KEY_H: showHint(); break;

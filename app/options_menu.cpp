@@ -112,6 +112,16 @@ bool stepOption(OptionValues& values, OptionLine line, int direction, const std:
     return false;
 }
 
+bool optionStepsOnRepeat(OptionLine line) {
+    switch (line) {
+    case OptionLine::Volume:
+    case OptionLine::MouseSensitivity:
+    case OptionLine::FieldOfView:
+    case OptionLine::Brightness: return true;
+    default: return false;
+    }
+}
+
 const char* optionLabel(OptionLine line) {
     static const char* const labels[kOptionLineCount] = {
         "quality",      "volume",        "sound",       "mouse sensitivity", "invert mouse", "field of view",
@@ -154,8 +164,11 @@ std::vector<ConfigValue> optionConfigValues(const OptionValues& values, OptionLi
     case OptionLine::FrameRateCap: return {{"fps", std::to_string(values.frameRateCap < 0 ? -1 : values.frameRateCap)}};
     case OptionLine::FullScreen: return {{"fullscreen", oneZero(values.fullscreen)}};
     case OptionLine::WindowSize:
+        // The size with the mode it is seen in, so that a "fullscreen = 1"
+        // the screen or F11 left in the file does not outlast it.
         return {{"window_width", std::to_string(values.windowSize.width)},
-                {"window_height", std::to_string(values.windowSize.height)}};
+                {"window_height", std::to_string(values.windowSize.height)},
+                {"fullscreen", oneZero(values.fullscreen)}};
     case OptionLine::Brightness: return {{"brightness", std::to_string(values.brightness)}};
     case OptionLine::ApplyAtStart: return {{"apply_at_start", oneZero(values.applyAtStart)}};
     }

@@ -78,6 +78,11 @@ OptionValues optionValuesOf(const GameState& state);
 // False when the value stays as it was.
 bool stepOption(OptionValues& values, OptionLine line, int direction, const std::vector<WindowSize>& sizes);
 
+// Whether a held key's repeats step the line: numbers yes; on/off lines and
+// lists (quality, frame-rate cap, window size) change once a press, so that
+// holding the key does not leave them wherever the repeats stopped.
+bool optionStepsOnRepeat(OptionLine line);
+
 // The line's name as the screen shows it ("volume", ..., "apply at start").
 const char* optionLabel(OptionLine line);
 
@@ -85,7 +90,8 @@ const char* optionLabel(OptionLine line);
 // "1000 x 800", ...).
 std::string optionValueText(const OptionValues& values, OptionLine line);
 
-// What the settings file gets for the line's value: the keys F4 reads.
+// What the settings file gets for the line's value: the keys F4 reads (a
+// window size comes with the window mode).
 std::vector<ConfigValue> optionConfigValues(const OptionValues& values, OptionLine line);
 
 // The usual window sizes no larger than the screen (any side of 0 or less:

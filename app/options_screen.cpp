@@ -40,8 +40,7 @@ void chooseLine(int line) {
 }
 
 // Gives the game the line's new value, as the matching key or F4 would.
-// Returns further settings-file lines the change brings.
-std::vector<ConfigValue> applyOption(GLFWwindow* window, OptionLine line, const OptionValues& values) {
+void applyOption(GLFWwindow* window, OptionLine line, const OptionValues& values) {
     switch (line) {
     case OptionLine::Quality: setQuality(values.quality); break;
     case OptionLine::Volume: gameState.volume = values.volume; break;
@@ -58,22 +57,26 @@ std::vector<ConfigValue> applyOption(GLFWwindow* window, OptionLine line, const 
         break;
     case OptionLine::FrameRateCap: gameState.refreshRate = values.frameRateCap; break;
     case OptionLine::FullScreen: setFullscreen(window, values.fullscreen); break;
-    case OptionLine::WindowSize: {
+    case OptionLine::WindowSize:
         // As F4: windowed at (200, 200) with the size.
-        const bool wasFullscreen = gameState.fullscreen;
         glfwSetWindowMonitor(window, nullptr, 200, 200, values.windowSize.width, values.windowSize.height,
                              windowRefreshRate(gameState.refreshRate));
         gameState.fullscreen = glfwGetWindowMonitor(window) != nullptr;
-        if (wasFullscreen && !gameState.fullscreen) return {{"fullscreen", "0"}};
         break;
-    }
     case OptionLine::Brightness:
         gameState.brightness = static_cast<float>(values.brightness) / 100.0f;
         std::cout << "Brightness: " << gameState.brightness << std::endl;
         break;
     case OptionLine::ApplyAtStart: gameState.options.applyAtStart = values.applyAtStart; break;
     }
-    return {};
+}
+
+// Says on the console and on the screen that the file could not be written.
+void sayNotWritten(const std::string& error) {
+    OptionsMenu& menu = gameState.options;
+    menu.status = "OPTIONS: config.txt could not be written (" + error + "); the change holds until the game ends";
+    std::cout << menu.status << std::endl;
+    showNotice(gameState, menu.status, gameState.lastFrameTime);
 }
 
 }  // namespace
@@ -83,17 +86,19 @@ void changeOption(GLFWwindow* window, int direction) {
     const OptionLine line = static_cast<OptionLine>(menu.chosen);
     OptionValues values = optionValuesOf(gameState);
     if (!stepOption(values, line, direction, menu.windowSizes)) return;
-    std::vector<ConfigValue> lines = optionConfigValues(values, line);
-    for (const ConfigValue& more : applyOption(window, line, values)) lines.push_back(more);
+    applyOption(window, line, values);
 
     std::string error;
-    if (writeConfigValues(configFilePath, lines, error)) {
+    if (writeConfigValues(configFilePath, optionConfigValues(values, line), error))
         menu.status.clear();
-        return;
-    }
-    menu.status = "OPTIONS: config.txt could not be written (" + error + "); the change holds until the game ends";
-    std::cout << menu.status << std::endl;
-    showNotice(gameState, menu.status, gameState.lastFrameTime);
+    else
+        sayNotWritten(error);
+}
+
+void keepFileInStep(OptionLine line) {
+    std::string error;
+    if (!keepConfigValuesInStep(configFilePath, optionConfigValues(optionValuesOf(gameState), line), error))
+        sayNotWritten(error);
 }
 
 void handleOptionsKey(GLFWwindow* window, int key, int action) {
@@ -105,8 +110,11 @@ void handleOptionsKey(GLFWwindow* window, int key, int action) {
         break;
     case GLFW_KEY_UP: chooseLine(menu.chosen - 1); break;
     case GLFW_KEY_DOWN: chooseLine(menu.chosen + 1); break;
-    case GLFW_KEY_RIGHT: changeOption(window, +1); break;
-    case GLFW_KEY_LEFT: changeOption(window, -1); break;
+    case GLFW_KEY_RIGHT:
+    case GLFW_KEY_LEFT:
+        if (action == GLFW_PRESS || optionStepsOnRepeat(static_cast<OptionLine>(menu.chosen)))
+            changeOption(window, key == GLFW_KEY_RIGHT ? +1 : -1);
+        break;
     default: break;
     }
 }

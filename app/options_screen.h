@@ -4,6 +4,8 @@
 // values step is app/options_menu.h.
 #pragma once
 
+#include "app/options_menu.h"
+
 struct GLFWwindow;
 
 // Opens the screen: time stands still, the cursor is freed for clicks, the
@@ -16,8 +18,8 @@ void openOptions(GLFWwindow* window);
 void closeOptions(GLFWwindow* window);
 
 // A key while the screen is open (press or repeat): Up and Down choose a
-// line, Left and Right change its value, O closes.  Every other key does
-// nothing.
+// line, Left and Right change its value (their repeats only a number's), O
+// closes.  Every other key does nothing.
 void handleOptionsKey(GLFWwindow* window, int key, int action);
 
 // The wheel while the screen is open: up chooses the line above, down the
@@ -33,3 +35,9 @@ void optionsClick(GLFWwindow* window, int button, double x, double y);
 // game and writes it into the settings file.  A file that cannot be written
 // is said on the console and on the screen; the value holds for this run.
 void changeOption(GLFWwindow* window, int direction);
+
+// A key outside the screen changed the setting of `line` (F9, M, F6, F7,
+// F11): a settings file that already names the setting's keys gets the new
+// value, so that it says what the player sees; a file that does not is left
+// as it is.  A file that cannot be written is said as above.
+void keepFileInStep(OptionLine line);

@@ -13,6 +13,7 @@
 
 #include "app/config_file.h"
 #include "app/config_write.h"
+#include "app/options_menu.h"
 #include "support/gl_context.h"
 
 namespace {
@@ -80,13 +81,97 @@ TEST(ConfigWrite, RewritesOnlyTheKeysLines) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(withConfigValues(c.before, c.values), c.after);
-        // What F4 then reads is the new value.
-        ConfigSettings settings;
-        std::istringstream in(c.after);
-        readConfigLines(in, settings);
-        if (c.values[0].key == "volume") {
-            EXPECT_TRUE(settings.hasVolume);
-            EXPECT_EQ(settings.volume, 70);
+    }
+}
+
+namespace {
+
+// What F4 reads of one key the options screen writes, in the words the
+// screen writes it; empty when no line set it.
+std::string readBack(const ConfigSettings& s, const std::string& key) {
+    const auto flag = [](bool has, bool on) { return has ? std::string(on ? "1" : "0") : std::string(); };
+    const auto number = [](bool has, int value) { return has ? std::to_string(value) : std::string(); };
+    if (key == "window_width") return number(s.width != 0, s.width);
+    if (key == "window_height") return number(s.height != 0, s.height);
+    if (key == "fps") return number(s.hasFps, s.fps);
+    if (key == "quality") return s.hasQuality ? qualityName(s.quality) : std::string();
+    if (key == "volume") return number(s.hasVolume, s.volume);
+    if (key == "sound_on") return flag(s.hasSoundOn, s.soundOn);
+    if (key == "mouse_sensitivity") return number(s.hasMouseSensitivity, s.mouseSensitivity);
+    if (key == "invert_mouse") return flag(s.hasInvertMouse, s.invertMouse);
+    if (key == "field_of_view") return number(s.hasFieldOfView, s.fieldOfView);
+    if (key == "fullscreen") return flag(s.hasFullscreen, s.fullscreen);
+    if (key == "brightness") return number(s.hasBrightness, s.brightness);
+    if (key == "apply_at_start") return flag(s.hasApplyAtStart, s.applyAtStart);
+    ADD_FAILURE() << "no reading for " << key;
+    return std::string();
+}
+
+// A value F4 takes for the key, other than the ones the test writes.
+std::string oldValue(const std::string& key) {
+    if (key == "quality") return "auto";
+    if (key == "window_width" || key == "window_height") return "640";
+    if (key == "sound_on" || key == "invert_mouse" || key == "apply_at_start") return "1";
+    if (key == "fullscreen") return "1";
+    if (key == "brightness") return "2";
+    return "50";  // fps, volume, mouse sensitivity, field of view
+}
+
+}  // namespace
+
+// Whatever other lines name a key (F4 takes every line that holds its name,
+// the last one winning), what F4 reads after the options screen wrote a
+// value is that value, for every key the screen writes.
+TEST(ConfigWrite, WhatF4ReadsAfterwardsIsWhatWasWritten) {
+    OptionValues values;
+    values.quality = Quality::Fast;
+    values.volume = 35;
+    values.soundOn = false;
+    values.mouseSensitivity = 250;
+    values.invertMouse = false;
+    values.fieldOfView = 75;
+    values.frameRateCap = 120;
+    values.fullscreen = false;
+    values.windowSize = {1280, 720};
+    values.brightness = 7;
+    values.applyAtStart = false;
+    struct Arrangement {
+        const char* name;
+        // The file's lines for key k holding an old value v.
+        std::string (*lines)(const std::string& k, const std::string& v);
+    } arrangements[] = {
+        {"the key's line before others", [](auto& k, auto& v) { return k + " = " + v + "\nother = 3\n"; }},
+        {"the key's line after others", [](auto& k, auto& v) { return "other = 3\n" + k + " = " + v + "\n"; }},
+        {"a comment below it", [](auto& k, auto& v) { return k + " = " + v + "\n# " + k + " = " + v + " on the laptop\n"; }},
+        {"a longer name below it", [](auto& k, auto& v) { return k + " = " + v + "\n" + k + "_max = " + v + "\n"; }},
+        {"twice, a comment between", [](auto& k, auto& v) { return k + " = " + v + "\n# " + k + " = " + v + "\n" + k + " = " + v + "\n"; }},
+        {"CRLF, a comment below", [](auto& k, auto& v) { return k + " = " + v + "\r\n# " + k + " = " + v + "\r\n"; }},
+        {"only a comment", [](auto& k, auto& v) { return "# " + k + " = " + v + " on the laptop\n"; }},
+        {"none", [](auto&, auto&) { return std::string("other = 3\n"); }},
+    };
+    for (int i = 0; i < kOptionLineCount; ++i) {
+        const std::vector<ConfigValue> written = optionConfigValues(values, static_cast<OptionLine>(i));
+        for (const Arrangement& arrangement : arrangements) {
+            std::string before;
+            for (const ConfigValue& value : written) before += arrangement.lines(value.key, oldValue(value.key));
+            const std::string after = withConfigValues(before, written);
+            SCOPED_TRACE(testing::Message() << optionLabel(static_cast<OptionLine>(i)) << ", " << arrangement.name
+                                            << ":\n" << after);
+            ConfigSettings settings;
+            std::istringstream in(after);
+            readConfigLines(in, settings);
+            for (const ConfigValue& value : written) {
+                EXPECT_EQ(readBack(settings, value.key), value.value) << value.key;
+            }
+            // The player's comments and other keys stay.
+            std::istringstream lines(before);
+            for (std::string line; std::getline(lines, line);) {
+                const bool others = line.find('#') != std::string::npos || line.find("_max") != std::string::npos ||
+                                    line.find("other") != std::string::npos;
+                if (others) {
+                    EXPECT_NE(after.find(line + "\n"), std::string::npos) << line;
+                }
+            }
         }
     }
 }
@@ -141,6 +226,52 @@ TEST(ConfigWrite, WritesTheFileOrSaysWhyNot) {
     error.clear();
     EXPECT_FALSE(writeConfigValues(dir.file("missing/config.txt"), {{"volume", "70"}}, error));
     EXPECT_NE(error.find("no temporary file"), std::string::npos) << error;
+}
+
+// A config.txt that is a symbolic link (a dotfiles folder, a shared copy):
+// the file it names gets the values, in its own folder, with its own
+// permissions, and the link stays a link.
+TEST(ConfigWrite, WritesThroughALinkToTheFileItNames) {
+    struct Case {
+        const char* name;
+        bool absolute;
+        bool dangling;  // the file the link names does not exist yet
+    } cases[] = {{"relative link", false, false}, {"absolute link", true, false}, {"dangling link", false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        mkdir(dir.file("dotfiles").c_str(), 0755);
+        mkdir(dir.file("game").c_str(), 0755);
+        const std::string target = dir.file("dotfiles/nubo.txt");
+        if (!c.dangling) {
+            dir.write("dotfiles/nubo.txt", "fps = 30\nvolume = 80\n");
+            chmod(target.c_str(), 0640);
+        }
+        const std::string link = dir.file("game/config.txt");
+        ASSERT_EQ(symlink(c.absolute ? target.c_str() : "../dotfiles/nubo.txt", link.c_str()), 0);
+
+        std::string error;
+        ASSERT_TRUE(writeConfigValues(link, {{"volume", "70"}}, error)) << error;
+        struct stat status;
+        ASSERT_EQ(lstat(link.c_str(), &status), 0);
+        EXPECT_TRUE(S_ISLNK(status.st_mode)) << "the link was replaced by a file";
+        EXPECT_EQ(readFile(target), c.dangling ? "volume = 70\n" : "fps = 30\nvolume = 70\n");
+        EXPECT_EQ(readFile(link), readFile(target));
+        if (!c.dangling) {
+            ASSERT_EQ(stat(target.c_str(), &status), 0);
+            EXPECT_EQ(status.st_mode & 07777, 0640u);
+        }
+        EXPECT_FALSE(exists(link + ".tmp"));
+        EXPECT_FALSE(exists(target + ".tmp"));
+    }
+    // A loop of links is refused, and nothing is written.
+    TempDir dir;
+    const std::string a = dir.file("a.txt"), b = dir.file("b.txt");
+    ASSERT_EQ(symlink(b.c_str(), a.c_str()), 0);
+    ASSERT_EQ(symlink(a.c_str(), b.c_str()), 0);
+    std::string error;
+    EXPECT_FALSE(writeConfigValues(a, {{"volume", "70"}}, error));
+    EXPECT_FALSE(error.empty());
 }
 
 // The game killed between writing the temporary file and renaming it: the

@@ -2,6 +2,7 @@
 // its keys go to it and nowhere else, each change applies at once and is
 // written into the settings file, a file that cannot be written is said and
 // the change still holds; and the notices the keys show in the window.
+#include <cmath>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -237,4 +238,92 @@ TEST_F(OptionsScreen, WheelAndClicks) {
     EXPECT_EQ(gameState.volume, 75);
     EXPECT_EQ(gameState.options.chosen, static_cast<int>(OptionLine::Volume));
     EXPECT_EQ(readFile(configFilePath), "sound_on = 0\nvolume = 75\n");
+}
+
+// Holding Left or Right: numbers go on stepping with the key's repeats, but
+// an on/off line or a list changes once a press (a repeat would flip the
+// sound, the window mode or the quality back and forth, rewriting the file
+// each time).
+TEST_F(OptionsScreen, RepeatsStepNumbersOnly) {
+    struct Case {
+        OptionLine line;
+        std::string (*value)();
+        std::string afterPressAndRepeats;
+    } cases[] = {
+        {OptionLine::Volume, [] { return std::to_string(gameState.volume); }, "90"},
+        {OptionLine::Brightness, [] { return std::to_string(std::lround(gameState.brightness * 100)); }, "2"},
+        {OptionLine::Sound, [] { return std::string(gameState.muted ? "muted" : "on"); }, "muted"},
+        {OptionLine::InvertMouse, [] { return std::string(gameState.invertMouse ? "inverted" : "plain"); },
+         "inverted"},
+        {OptionLine::Quality, [] { return std::string(qualityName(gameState.quality)); }, "auto"},
+        {OptionLine::FrameRateCap, [] { return std::to_string(gameState.refreshRate); }, "120"},
+        {OptionLine::FullScreen, [] { return std::string(gameState.fullscreen ? "full screen" : "window"); },
+         "full screen"},
+        {OptionLine::ApplyAtStart, [] { return std::string(gameState.options.applyAtStart ? "on" : "off"); },
+         "on"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(optionLabel(c.line));
+        press(GLFW_KEY_O);
+        gameState.options.chosen = static_cast<int>(c.line);
+        // One repeat is enough to tell: every flip or round of a list
+        // taken twice lands elsewhere than taken once.
+        press(GLFW_KEY_RIGHT);
+        handleKey(gl.window, GLFW_KEY_RIGHT, GLFW_REPEAT, false);
+        handleKey(gl.window, GLFW_KEY_RIGHT, GLFW_RELEASE, false);
+        EXPECT_EQ(c.value(), c.afterPressAndRepeats);
+        press(GLFW_KEY_O);
+        if (gameState.fullscreen) setFullscreen(gl.window, false);
+    }
+}
+
+// The settings file says what the player last saw, whatever the order of
+// the screen's changes and the keys: full screen on through the screen, off
+// with F11, then a window size: F4 gives that window, not full screen.
+TEST_F(OptionsScreen, TheFileFollowsTheKeysAfterTheScreen) {
+    const auto fileSays = [this] {
+        ConfigSettings settings;
+        std::istringstream in(readFile(configFilePath));
+        readConfigLines(in, settings);
+        return settings;
+    };
+    press(GLFW_KEY_O);
+    gameState.options.chosen = static_cast<int>(OptionLine::FullScreen);
+    press(GLFW_KEY_RIGHT);
+    ASSERT_TRUE(gameState.fullscreen);
+    EXPECT_TRUE(fileSays().fullscreen);
+    press(GLFW_KEY_O);
+    press(GLFW_KEY_F11);
+    ASSERT_FALSE(gameState.fullscreen);
+    EXPECT_FALSE(fileSays().fullscreen) << readFile(configFilePath);
+
+    // Full screen again with F11, then a size on the screen.
+    press(GLFW_KEY_F11);
+    ASSERT_TRUE(gameState.fullscreen);
+    EXPECT_TRUE(fileSays().fullscreen);
+    press(GLFW_KEY_O);
+    gameState.options.chosen = static_cast<int>(OptionLine::WindowSize);
+    press(GLFW_KEY_LEFT);
+    press(GLFW_KEY_O);
+    ASSERT_FALSE(gameState.fullscreen);
+    const int width = static_cast<int>(gameState.windowWidth), height = static_cast<int>(gameState.windowHeight);
+    EXPECT_FALSE(fileSays().fullscreen) << readFile(configFilePath);
+    press(GLFW_KEY_F4);
+    EXPECT_FALSE(gameState.fullscreen);
+    EXPECT_EQ(static_cast<int>(gameState.windowWidth), width);
+    EXPECT_EQ(static_cast<int>(gameState.windowHeight), height);
+}
+
+// F9, M, F6 and F7 keep a line the file already has for their setting in
+// step; a file without one is left as it is (the keys save nothing there).
+TEST_F(OptionsScreen, KeysKeepTheFilesOwnLinesInStep) {
+    dir.write("config.txt", "fps = 60\n");
+    for (int key : {GLFW_KEY_F9, GLFW_KEY_M, GLFW_KEY_F6, GLFW_KEY_F11, GLFW_KEY_F11}) press(key);
+    EXPECT_EQ(readFile(configFilePath), "fps = 60\n");
+
+    resetGameRecords();
+    gameState.window = gl.window;
+    dir.write("config.txt", "quality = full\r\nsound_on = 1\r\nbrightness = 0\r\nfps = 60\r\n");
+    for (int key : {GLFW_KEY_F9, GLFW_KEY_M, GLFW_KEY_F6, GLFW_KEY_F6, GLFW_KEY_F6, GLFW_KEY_F7}) press(key);
+    EXPECT_EQ(readFile(configFilePath), "quality = auto\r\nsound_on = 0\r\nbrightness = 2\r\nfps = 60\r\n");
 }

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,6 +19,7 @@
 #include <epoxy/gl.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -526,10 +528,30 @@ TEST(Texture, FilesDecodedOnWorkersGiveTheSameRecords) {
     }
 }
 
-// A decoder left with files it never started stops without them.
+// A decoder left with files it never started stops without them: of fifty
+// files, each taking the workers a while, only those begun before the end
+// are opened at all (the folder's open events, from the kernel, tell).
 TEST(Texture, DecodesNotTakenEndWithTheirOwner) {
     TempDir dir;
-    ASSERT_TRUE(writeSolidPng(dir.file("a.png"), 64, 64, 4, {1, 2, 3, 4}));
-    const std::vector<std::string> names(50, "a.png");
-    TextureDecodes decodes(dir.path, names, 2);
+    ASSERT_TRUE(writeSolidPng(dir.file("f00.png"), 1024, 1024, 4, {1, 2, 3, 4}));
+    std::vector<std::string> names = {"f00.png"};
+    for (int i = 1; i < 50; ++i) {
+        names.push_back("f" + std::to_string(100 + i).substr(1) + ".png");
+        std::filesystem::copy_file(dir.file("f00.png"), dir.file(names.back()));
+    }
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, dir.path.c_str(), IN_OPEN), 0);
+    { TextureDecodes decodes(dir.path, names, 2); }
+
+    std::set<std::string> opened;
+    alignas(inotify_event) char events[64 * 1024];
+    for (ssize_t got; (got = read(watch, events, sizeof events)) > 0;)
+        for (char* at = events; at < events + got;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(at);
+            if (event->len > 0) opened.insert(event->name);
+            at += sizeof(inotify_event) + event->len;
+        }
+    close(watch);
+    EXPECT_LT(opened.size(), names.size() / 2) << "the workers went on decoding after their owner was gone";
 }
