@@ -273,6 +273,8 @@ bool readCommandLine(int argc, char** argv, CommandLine& options) {
             options.qualityChosen = true;
         } else if (option == "--data" && i + 1 < argc) {
             options.dataFolder = argv[++i];
+        } else if (option == "--notice" && i + 1 < argc) {
+            options.notice = argv[++i];
         } else {
             std::cout << "Unknown option \"" << option
                       << "\" (the game takes --quality full, auto or fast, and --data FOLDER)" << std::endl;
@@ -299,6 +301,7 @@ int runGame(int argc, char** argv) {
     CommandLine options;
     // A mistyped option is said and left out: the game plays with what it understood.
     readCommandLine(argc, argv, options);
+    if (!options.notice.empty()) std::cout << options.notice << std::endl;
     if (!options.dataFolder.empty()) useDataFolder(options.dataFolder);
     // The level file and its textures are read while the window opens.
     LevelRead level(kLevelPath);
@@ -354,6 +357,8 @@ int runGame(int argc, char** argv) {
     if (notices != nullptr && std::string(notices) == "0") gameState.notices = false;
     if (isSoftwareRenderer(renderer))
         showNotice(gameState, kSoftwareRendererHint, glfwGetTime(), kStartHintSeconds);
+    // The launcher's word comes before the hint (which the console keeps).
+    if (!options.notice.empty()) showNotice(gameState, options.notice, glfwGetTime(), kLauncherNoticeSeconds);
 
     runFrameLoop(window, game, LoopDriver{glfwGetTime, glfwPollEvents, sleepFor, glfwWaitEventsTimeout});
 

@@ -128,12 +128,18 @@ void buildGameResources(GameResources& game, LevelRead& level);
 void releaseGameResources(GameResources& game);
 
 // What the command line asks for: --quality full, auto or fast; --data
-// FOLDER, where the game's files are (an installed game's share/nubo).
+// FOLDER, where the game's files are (an installed game's share/nubo);
+// --notice TEXT, a line the launcher has for the player (why the settings
+// folder could not be used), printed at start and shown in the window.
 struct CommandLine {
     bool qualityChosen = false;
     Quality quality = Quality::Full;
     std::string dataFolder;  // empty: the working folder
+    std::string notice;      // empty: none
 };
+
+// How long the launcher's line shows at the bottom of the window, seconds.
+constexpr double kLauncherNoticeSeconds = 10.0;
 
 // Reads the arguments (argv[0] is the program).  False, with a console line
 // naming it, at an option or value it does not know; what was read before

@@ -172,9 +172,17 @@ void setStroke(std::vector<OverlayShape>& shapes, size_t& count, glm::vec2 a, gl
     setShape(shapes, count, a - side, b - side, b + side, a + side, color);
 }
 
+// The notice's scale: kNoticeScale, less for a line that would not fit
+// between the window's sides otherwise (a long one from the launcher).
+float noticeScale(const GameState& state, const OverlayTextWidth& width) {
+    const float wide = width ? width(OverlayFont::Message, state.noticeMessage.c_str()) : 0.0f;
+    const float room = state.windowWidth - 2.0f * kNoticeSideMargin;
+    return wide * kNoticeScale > room && room > 0.0f ? room / wide : kNoticeScale;
+}
+
 // The notice's width at its scale, and where it starts: centred.
-float noticeWidth(const OverlayTextWidth& width, const std::string& text) {
-    return width ? width(OverlayFont::Message, text.c_str()) * kNoticeScale : 0.0f;
+float noticeWidth(const GameState& state, const OverlayTextWidth& width) {
+    return width ? width(OverlayFont::Message, state.noticeMessage.c_str()) * noticeScale(state, width) : 0.0f;
 }
 
 // Under the options screen its own status line says what went wrong; the
@@ -291,10 +299,12 @@ void overlayLines(const GameState& state, const StationSign& sign, const Overlay
         setLine(lines, count, OverlayFont::Message, part.text, part.x, part.y, kSignScale, part.color);
     }
     if (state.options.open) setOptionsLines(state, width, lines, count);
-    if (noticeShows(state))
+    if (noticeShows(state)) {
+        const float scale = noticeScale(state, width);
         setLine(lines, count, OverlayFont::Message, state.noticeMessage.c_str(),
-                centredX(state, width, OverlayFont::Message, state.noticeMessage.c_str(), kNoticeScale),
-                kNoticeBaseline, kNoticeScale, kNoticeColor);
+                centredX(state, width, OverlayFont::Message, state.noticeMessage.c_str(), scale), kNoticeBaseline,
+                scale, kNoticeColor);
+    }
     lines.resize(count);
 }
 
@@ -339,11 +349,10 @@ void overlayShapes(const GameState& state, const StationSign& sign, const Overla
         setStroke(shapes, count, at + glm::vec2(4, 1), at + glm::vec2(14, 16), 3.0f, kDoneColor);
     }
     if (noticeShows(state) && width) {
-        const float half = noticeWidth(width, state.noticeMessage) * 0.5f, margin = 6.0f;
+        const float half = noticeWidth(state, width) * 0.5f, margin = 6.0f, scale = noticeScale(state, width);
         const glm::vec2 middle(state.windowWidth * 0.5f, kNoticeBaseline);
-        setRect(shapes, count, glm::vec2(middle.x - half - margin, middle.y - 12.0f * kNoticeScale - margin),
-                glm::vec2(middle.x + half + margin, middle.y + 36.0f * kNoticeScale + margin), glm::vec3(0.0f),
-                true);
+        setRect(shapes, count, glm::vec2(middle.x - half - margin, middle.y - 12.0f * scale - margin),
+                glm::vec2(middle.x + half + margin, middle.y + 36.0f * scale + margin), glm::vec3(0.0f), true);
     }
     shapes.resize(count);
 }

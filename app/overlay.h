@@ -93,6 +93,9 @@ extern const char* const kOptionsHelpLine;
 // message font centred at the bottom of the window, above the hint's line.
 constexpr float kNoticeBaseline = 100.0f;
 constexpr float kNoticeScale = 0.5f;
+// A notice wider than the window less this on each side is drawn smaller
+// to fit, pixels.
+constexpr float kNoticeSideMargin = 12.0f;
 constexpr glm::vec3 kNoticeColor(0.95f, 0.95f, 0.95f);
 
 // The options screen's colours: its lines, the marked one, the status line.

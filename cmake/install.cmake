@@ -16,9 +16,11 @@ install(DIRECTORY ${NUBO_ASSETS_DIR}/ DESTINATION share/nubo
         PATTERN "*.ttf" PATTERN "*.wav" PATTERN "*.obj" PATTERN "*.mtl" PATTERN "*.png" PATTERN "*.bmp")
 install(PROGRAMS ${CMAKE_SOURCE_DIR}/packaging/nubo.sh DESTINATION bin RENAME nubo)
 
-# The menu entry starts the launcher by its full installed path.
+# The menu entry starts the launcher by its full installed path: quoted in
+# Exec (a command line) when it holds a blank, bare in TryExec (a path).
 install(CODE "
-  set(NUBO_LAUNCHER \"\${CMAKE_INSTALL_PREFIX}/bin/nubo\")
+  set(NUBO_LAUNCHER_PATH \"\${CMAKE_INSTALL_PREFIX}/bin/nubo\")
+  set(NUBO_LAUNCHER \"\${NUBO_LAUNCHER_PATH}\")
   if(NUBO_LAUNCHER MATCHES \" \")
     set(NUBO_LAUNCHER \"\\\"\${NUBO_LAUNCHER}\\\"\")
   endif()

@@ -39,6 +39,7 @@ TEST(CommandLine, ReadsQualityAndDataFolder) {
         {{"--data", "/usr/share/nubo"}, true, false, Quality::Full, "/usr/share/nubo", ""},
         {{"--quality", "fast", "--data", "share/nubo"}, true, true, Quality::Fast, "share/nubo", ""},
         {{"--data", "a", "--quality", "auto"}, true, true, Quality::Auto, "a", ""},
+        {{"--notice", "Settings folder not usable (no HOME)", "--data", "a"}, true, false, Quality::Full, "a", ""},
         {{"--data"}, false, false, Quality::Full, "",
          "Unknown option \"--data\" (the game takes --quality full, auto or fast, and --data FOLDER)\n"},
         {{"--data", "a", "--level", "b"}, false, false, Quality::Full, "a",
@@ -60,6 +61,7 @@ TEST(CommandLine, ReadsQualityAndDataFolder) {
         EXPECT_EQ(options.qualityChosen, c.qualityChosen);
         EXPECT_EQ(options.quality, c.quality);
         EXPECT_EQ(options.dataFolder, c.dataFolder);
+        EXPECT_EQ(options.notice, c.args.size() > 1 && c.args[0] == "--notice" ? c.args[1] : "");
         EXPECT_EQ(out, c.line);
     }
 }

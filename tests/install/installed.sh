@@ -30,6 +30,17 @@ DESKTOP="$PREFIX/share/applications/nubo.desktop"
 grep -qx "Exec=$PREFIX/bin/nubo" "$DESKTOP" || fail "the menu entry does not start $PREFIX/bin/nubo"
 grep -qx "Icon=nubo" "$DESKTOP" || fail "the menu entry has not the icon nubo"
 grep -qx "Type=Application" "$DESKTOP" || fail "the menu entry is not an application"
+grep -qx "TryExec=$PREFIX/bin/nubo" "$DESKTOP" || fail "the menu entry's TryExec is not $PREFIX/bin/nubo"
+
+echo "-- under a prefix with a blank: Exec quoted, TryExec the bare path of the launcher"
+SPACED="$HOMES/my games"
+cmake --install "$BUILD" --prefix "$SPACED" > "$HOMES/install-spaced.log" 2>&1 ||
+  { cat "$HOMES/install-spaced.log"; fail "cmake --install into a prefix with a blank"; }
+grep -qx "Exec=\"$SPACED/bin/nubo\"" "$SPACED/share/applications/nubo.desktop" ||
+  fail "the menu entry does not start \"$SPACED/bin/nubo\": $(grep '^Exec=' "$SPACED/share/applications/nubo.desktop")"
+tryexec=$(sed -n 's/^TryExec=//p' "$SPACED/share/applications/nubo.desktop")
+[ -x "$tryexec" ] || fail "TryExec names no program: '$tryexec'"
+rm -rf "$SPACED"
 before=$(tree_sum "$PREFIX")
 
 echo "-- first start with XDG_CONFIG_HOME: the default settings copied there, F4 reads them there"
@@ -57,6 +68,32 @@ press F4
 wait_for_geometry "1100x600+200+200"
 quit_installed
 export HOME="$REAL_HOME"
+
+echo "-- a settings folder that cannot be made: the game starts on the default settings and says why"
+touch "$HOMES/a-file"
+export XDG_CONFIG_HOME="$HOMES/a-file"
+export TMPDIR="$HOMES/tmp"
+mkdir "$TMPDIR"
+start_installed --quality fast
+wait_for_line "Settings folder $XDG_CONFIG_HOME/nubo not usable (" 5
+wait_for_line "): playing on the default settings, changes are not kept" 5
+press F4
+wait_for_geometry "1000x800+200+200"
+expect_no_line "CONFIG FILE ERROR" "F4 found no default settings in the folder the game played from"
+quit_installed
+[ -f "$HOMES/a-file" ] || fail "the file in the way was touched"
+[ -z "$(ls -A "$TMPDIR")" ] || fail "the folder the game played from was left: $(ls -A "$TMPDIR")"
+unset TMPDIR
+
+echo "-- config.txt a link to a file that is not there: the same, and the link is left alone"
+export XDG_CONFIG_HOME="$HOMES/linked"
+mkdir -p "$XDG_CONFIG_HOME/nubo"
+ln -s "$HOMES/dotfiles/nubo.txt" "$XDG_CONFIG_HOME/nubo/config.txt"
+start_installed --quality fast
+wait_for_line "Settings folder $XDG_CONFIG_HOME/nubo not usable ($XDG_CONFIG_HOME/nubo/config.txt is a link to $HOMES/dotfiles/nubo.txt, which does not exist)" 5
+quit_installed
+[ -L "$XDG_CONFIG_HOME/nubo/config.txt" ] || fail "the link was replaced"
+unset XDG_CONFIG_HOME
 
 echo "-- nothing under the prefix changed"
 [ "$(tree_sum "$PREFIX")" = "$before" ] || fail "the install changed while the game ran"

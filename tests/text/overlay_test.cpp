@@ -701,6 +701,26 @@ TEST_F(Overlay, NoticeAtTheBottomCentreForItsTime) {
     EXPECT_EQ(overlayLines(gameState, StationSign(), width).size(), 3u);
     gameState.lastFrameTime = 14.0 + kNoticeSeconds;
     EXPECT_EQ(overlayLines(gameState, StationSign(), width).size(), 2u);
+
+    // A line longer than the window is wide (the launcher's, with a path in
+    // it) is drawn smaller, whole, between the window's sides, on its plate.
+    showNotice(gameState,
+               "Settings folder /home/somebody/.config/nubo not usable (mkdir: cannot create directory: Not a "
+               "directory): playing on the default settings, changes are not kept",
+               20.0);
+    lines = overlayLines(gameState, StationSign(), width);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_LT(lines[2].scale, kNoticeScale);
+    box = expectedBox(*scene.overlay.message, lines[2].text, lines[2].x, lines[2].y, lines[2].scale);
+    EXPECT_GE(box.left, 0.0f);
+    EXPECT_LE(box.right, 1000.0f);
+    EXPECT_NEAR((box.left + box.right) / 2, 500.0f, 3.0f);
+    shapes = overlayShapes(gameState, StationSign(), width);
+    ASSERT_EQ(shapes.size(), 3u);
+    EXPECT_LT(shapes[2].corners[0].x, box.left);
+    EXPECT_GT(shapes[2].corners[2].x, box.right);
+    EXPECT_GE(shapes[2].corners[0].x, 0.0f);
+    EXPECT_LE(shapes[2].corners[2].x, 1000.0f);
 }
 
 // While the game loads, the window shows how far it has come: one line
