@@ -43,6 +43,7 @@ struct GameResources {
     DynamicResolution autoQuality;      // the render scale of the "auto" preset
     FrameRateMeter frameRate;           // the frames really drawn, for the line under the cap
     int windowSamples = 1;              // the window's own samples per pixel
+    bool windowSceneSaid = false;       // the console was told the scene went into the window
     Shader spotDepthShader;
     Shader pointDepthShader;
     Shader particleUpdateShader;

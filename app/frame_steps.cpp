@@ -1,5 +1,8 @@
 #include "app/frame_steps.h"
 
+#include <algorithm>
+#include <iostream>
+
 #include <epoxy/gl.h>
 
 #include "app/frame_loop.h"
@@ -55,18 +58,33 @@ void drawShadowMaps(GameResources& game, FrameContext& frame) {
 void clearScene(GameResources& game, FrameContext& frame) {
     game.level.fitTextures(frame.quality.textureLevelsDropped);
     if (frame.parts.offscreen) {
-        // A multisampled picture the driver cannot make (its memory) gives
-        // way to one sample before the window: the window has no depth buffer.
+        // A picture the driver cannot make (its memory) gives way to one
+        // sample, then to one sample at half the size, a quarter, down to a
+        // sixteenth, scaled into the window as the fast preset's is: each has
+        // a depth buffer of its own, which the window has not.
         bool ready = game.sceneTarget.prepare(frame.view.width, frame.view.height, frame.quality.samples,
                                               frame.windowWidth, frame.windowHeight);
         if (!ready && frame.quality.samples > 1)
             ready = game.sceneTarget.prepare(frame.view.width, frame.view.height, 1, frame.windowWidth,
                                              frame.windowHeight);
+        for (int halved = 1; !ready && halved <= 4; ++halved) {
+            const int width = std::max(1, frame.view.width >> halved), height = std::max(1, frame.view.height >> halved);
+            ready = game.sceneTarget.prepare(width, height, 1, frame.windowWidth, frame.windowHeight);
+            if (ready) {
+                frame.view.width = width;
+                frame.view.height = height;
+            }
+        }
         if (ready) {
             frame.sceneFramebuffer = game.sceneTarget.framebuffer();
             frame.sceneSamples = game.sceneTarget.samples();
         } else {
-            // No offscreen picture to be had: straight into the window.
+            // No offscreen picture to be had at all: straight into the
+            // window, whose lack of depth is said once.
+            if (!game.windowSceneSaid)
+                std::cout << "The driver made no picture for the scene: drawn into the window, without depth"
+                          << std::endl;
+            game.windowSceneSaid = true;
             frame.parts.offscreen = false;
             frame.sceneFramebuffer = 0;
             frame.sceneSamples = 0;

@@ -28,6 +28,11 @@ bool attachStorage(unsigned int& buffer, int samples, GLenum format, GLenum atta
 bool SceneTarget::prepare(int width, int height, int samples, int windowWidth, int windowHeight) {
     if (width <= 0 || height <= 0) return false;
     if (samples < 1) samples = 1;
+    if (refusedAbove > 0 && (width > refusedAbove || height > refusedAbove)) {
+        currentWidth = currentHeight = currentSamples = 0;
+        resolving = false;
+        return false;
+    }
     const bool resolve = samples > 1 && (width != windowWidth || height != windowHeight);
     if (drawFramebuffer != 0 && width == currentWidth && height == currentHeight && samples == currentSamples &&
         resolve == resolving)

@@ -28,6 +28,11 @@ public:
     // Deletes the GL objects (tests that build several contexts, shutdown).
     void release();
 
+    // 0: pictures are made as the driver makes them.  Else a picture with
+    // a side larger than this is refused, as a driver short of memory
+    // refuses it (tests of what the frame does then).
+    int refusedAbove = 0;
+
 private:
     unsigned int drawFramebuffer = 0, color = 0, depth = 0;
     // A multisampled picture of another size than the window's is resolved

@@ -117,3 +117,38 @@ TEST_F(FrameSteps, APictureTheDriverCannotMakeGivesWayToOneSample) {
     EXPECT_NE(tooMany.sceneFramebuffer, 0u);
     EXPECT_EQ(differingPixels(expected, drawn), 0u);
 }
+
+// A driver that cannot make even a one-sample picture of the scene's size:
+// the scene goes into a smaller offscreen picture with a depth buffer of its
+// own (the window has none), the frame being that of the same smaller
+// picture made at once, pixel for pixel; walls never draw over each other
+// in the level file's order.
+TEST_F(FrameSteps, APictureRefusedEvenAtOneSampleGivesWayToASmallerOne) {
+    camera.position = glm::vec3(46, 12, -1.5f);
+    camera.forward = glm::vec3(1, 0, 0);
+    camera.locked = true;
+    gameState.noClip = true;
+
+    auto drawWith = [&](float scale, int samples, FrameContext& frame) {
+        frame = frameContextOf(gameState);
+        frame.parts.update = frame.parts.fireworks = false;
+        frame.view = playerView(gameState, camera, scale);
+        frame.quality.samples = samples;
+        frame.quality.scale = scale;
+        runFrameSteps(game, frame, nullptr, nullptr);
+        glFinish();
+        return readPixels(0, 0, kWidth, kHeight);
+    };
+    FrameContext quarter, refused;
+    const std::vector<unsigned char> expected = drawWith(0.25f, 1, quarter);
+    ASSERT_EQ(quarter.view.width, kWidth / 4);
+    game.sceneTarget.refusedAbove = kWidth / 4;  // 4 and 1 sample, half the size: refused
+    const std::vector<unsigned char> drawn = drawWith(1.0f, 4, refused);
+    game.sceneTarget.refusedAbove = 0;
+    EXPECT_TRUE(refused.parts.offscreen);
+    EXPECT_NE(refused.sceneFramebuffer, 0u);
+    EXPECT_EQ(refused.view.width, kWidth / 4);
+    EXPECT_EQ(refused.view.height, kHeight / 4);
+    EXPECT_EQ(differingPixels(expected, drawn), 0u);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
