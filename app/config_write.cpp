@@ -50,7 +50,7 @@ std::string withConfigValues(const std::string& text, const std::vector<ConfigVa
                        ending;
                 lastIsOwn[i] = true;
                 rewritten = true;
-            } else if (body.find(values[i].key) != std::string::npos) {
+            } else if (line.find(values[i].key) != std::string::npos) {
                 lastIsOwn[i] = false;
             }
         }

@@ -13,10 +13,12 @@ if(NUBO_FUZZ)
                  -fno-omit-frame-pointer)
   set(fuzz_dir ${CMAKE_SOURCE_DIR}/tests/fuzz)
 
-  # The settings reader and the game state it writes (applyConfigFile, with
-  # the window and the picture quality, is apart in config_apply.cpp).
+  # The settings reader, the game state it writes and the writer the options
+  # screen uses (applyConfigFile, with the window and the picture quality, is
+  # apart in config_apply.cpp).
   add_executable(nubo_fuzz_config ${fuzz_dir}/config_file_fuzz.cpp
-                 ${CMAKE_SOURCE_DIR}/app/config_file.cpp ${CMAKE_SOURCE_DIR}/app/game_state.cpp
+                 ${CMAKE_SOURCE_DIR}/app/config_file.cpp ${CMAKE_SOURCE_DIR}/app/config_write.cpp
+                 ${CMAKE_SOURCE_DIR}/app/game_state.cpp
                  ${CMAKE_SOURCE_DIR}/render/quality.cpp)
   target_link_libraries(nubo_fuzz_config PRIVATE PkgConfig::GLFW3)
 
