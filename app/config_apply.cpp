@@ -57,6 +57,7 @@ std::vector<std::string> applyConfigFile(GLFWwindow* window) {
     if (settings.hasSoundOn) gameState.muted = !settings.soundOn;
     if (settings.hasBrightness) gameState.brightness = static_cast<float>(settings.brightness) / 100.0f;
     applyViewSettings(settings);
+    for (const std::string& line : applyControlSettings(settings)) print(line);
 
     if (settings.hasFullscreen && settings.fullscreen) {
         setFullscreen(window, true);

@@ -182,6 +182,37 @@ void readOptionKeys(const std::string& line, ConfigSettings& settings) {
     flag("apply_at_start", settings.applyAtStart, settings.hasApplyAtStart);
 }
 
+// The controls: a binding line for each action, and the options of how
+// keys act.
+void readControlKeys(const std::string& line, ConfigSettings& settings) {
+    for (const ActionRow& row : kActionRows) {
+        if (line.find(row.setting) == std::string::npos) continue;
+        std::string word;
+        const std::string prefix = std::string("CONFIG FILE: ") + row.setting;
+        int key = 0;
+        if (!configLineWord(line, word))
+            settings.notes.push_back("CONFIG FILE: no \"= \" after " + std::string(row.setting) + ", line ignored");
+        else if (!keyFromName(word, key))
+            settings.notes.push_back(prefix + " \"" + word + "\" is not a key, line ignored");
+        else if (key == GLFW_KEY_ESCAPE)
+            settings.notes.push_back(prefix + " \"" + word + "\": Escape stays quit, line ignored");
+        else if (!bindableKey(key))
+            settings.notes.push_back(prefix + " \"" + word + "\": the digits stay the digits, line ignored");
+        else
+            settings.bindings.push_back({row.action, key});
+    }
+    const auto flag = [&line, &settings](const char* key, bool& value, bool& has) {
+        int read = value ? 1 : 0;
+        readBoundedKey(line, key, 0, 1, "0 or 1", read, has, settings.notes);
+        value = read == 1;
+    };
+    flag("keypad_digits", settings.keypadDigits, settings.hasKeypadDigits);
+    flag("walk_toggles", settings.walkToggles, settings.hasWalkToggles);
+    readBoundedKey(line, "look_speed", kMinLookSpeed, kMaxLookSpeed,
+                   "from " + std::to_string(kMinLookSpeed) + " to " + std::to_string(kMaxLookSpeed) + " degrees a second",
+                   settings.lookSpeed, settings.hasLookSpeed, settings.notes);
+}
+
 }  // namespace
 
 void readConfigLines(std::istream& in, ConfigSettings& settings) {
@@ -216,12 +247,14 @@ void readConfigLines(std::istream& in, ConfigSettings& settings) {
         if (line.find("volume") != std::string::npos) readVolumeLine(line, settings);
         readViewKeys(line, settings);
         readOptionKeys(line, settings);
+        readControlKeys(line, settings);
     }
     noteOneSideOnly(settings);
     if (settings.width == 0 && settings.height == 0 && !settings.hasFps && !settings.hasQuality &&
         !settings.hasVisibilityPass && !settings.hasVolume && !settings.hasMouseSensitivity &&
         !settings.hasInvertMouse && !settings.hasFieldOfView && !settings.hasSoundOn && !settings.hasBrightness &&
-        !settings.hasFullscreen && !settings.hasApplyAtStart && settings.notes.empty())
+        !settings.hasFullscreen && !settings.hasApplyAtStart && settings.bindings.empty() &&
+        !settings.hasKeypadDigits && !settings.hasWalkToggles && !settings.hasLookSpeed && settings.notes.empty())
         settings.notes.push_back(
             "CONFIG FILE: no window_width, window_height or fps line, nothing changed");
 }
@@ -251,3 +284,20 @@ void applyViewSettings(const ConfigSettings& settings) {
 }
 
 int windowRefreshRate(int refreshRate) { return refreshRate > 0 ? refreshRate : GLFW_DONT_CARE; }
+
+std::vector<std::string> applyControlSettings(const ConfigSettings& settings) {
+    std::vector<std::string> lines;
+    Controls& controls = gameState.controls;
+    for (const ConfigSettings::Binding& binding : settings.bindings) {
+        const int old = controls.key(binding.action);
+        Action swapped = binding.action;
+        if (old == binding.key || !bindKey(controls, binding.action, binding.key, swapped)) continue;
+        lines.push_back(std::string("CONFIG FILE: ") + actionRow(binding.action).setting + " took " +
+                        keyName(binding.key) + " from " + actionRow(swapped).setting + ", which now has " +
+                        keyName(old));
+    }
+    if (settings.hasKeypadDigits) controls.keypadDigits = settings.keypadDigits;
+    if (settings.hasWalkToggles) controls.walkToggles = settings.walkToggles;
+    if (settings.hasLookSpeed) controls.lookSpeed = settings.lookSpeed;
+    return lines;
+}

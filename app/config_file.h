@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/controls.h"
 #include "render/quality.h"
 
 struct GLFWwindow;
@@ -39,6 +40,19 @@ struct ConfigSettings {
     bool fullscreen = false;
     bool hasApplyAtStart = false;    // "apply_at_start = 1": the file is applied at start-up too
     bool applyAtStart = false;
+    // The controls: "key_open_panel = F" and the like, in the file's order,
+    // then the options of how keys act.
+    struct Binding {
+        Action action;
+        int key;
+    };
+    std::vector<Binding> bindings;
+    bool hasKeypadDigits = false;    // "keypad_digits = 1": the keypad types codes too
+    bool keypadDigits = false;
+    bool hasWalkToggles = false;     // "walk_toggles = 1": a walk key's press starts and stops walking
+    bool walkToggles = false;
+    bool hasLookSpeed = false;       // "look_speed = 30" to "360", degrees a second
+    int lookSpeed = 90;
 };
 
 // Largest window side the settings file may ask for, in pixels.
@@ -63,7 +77,10 @@ bool configLineValue(const std::string& line, int& value);
 // "= "), "visibility_pass" (0 or 1) and "volume" (0 to 100), then for
 // "mouse_sensitivity", "invert_mouse" and "field_of_view", then for
 // "sound_on", "brightness", "fullscreen" and "apply_at_start" (whole numbers
-// within their limits: anything else is one note and the line is ignored).
+// within their limits: anything else is one note and the line is ignored),
+// then for the controls: each action's "key_..." (a key's name; one that
+// names no key, a digit or Escape is one note and the line is ignored),
+// "keypad_digits", "walk_toggles" and "look_speed".
 // Notes name every line ignored or adjusted, a size that is not positive, a
 // size for one side only and a stream that sets nothing.  Throws what the
 // stream throws on a read error;
@@ -83,6 +100,12 @@ void applyViewSettings(const ConfigSettings& settings);
 // refresh rate (frames per second): the limit when it is positive, else
 // GLFW_DONT_CARE; the library refuses any other negative rate.
 int windowRefreshRate(int refreshRate);
+
+// Gives the game the controls the settings asked for: each binding in turn
+// (a key another action had goes over to it, and that action takes the old
+// one: a console line each), then the keypad, walk and look options.
+// Returns the lines about swaps.
+std::vector<std::string> applyControlSettings(const ConfigSettings& settings);
 
 // Reads "config.txt" from the working folder, sets the frame-rate limit, the
 // picture quality, the volume, the sound, the brightness, the mouse and the

@@ -41,6 +41,7 @@ FrameContext frameContextOf(const GameState& state) {
 void beginUpdate(GameResources&, FrameContext& frame) {
     if (!frame.paused) {
         physicsWorld.beginStep();
+        camera.turnWithLookKeys(gameState.window);
         if (gameState.noClip)
             camera.moveNoClip(gameState.window);
         else

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "app/controls.h"
 #include "app/frame_rate_meter.h"
 #include "app/options_menu.h"
 #include "render/quality.h"
@@ -48,6 +49,12 @@ struct GameState {
     // pause, and its keys go to it.  app/options_screen.h opens, closes and
     // changes it.
     OptionsMenu options;
+
+    // The keys of the player's actions and how they act (F4, the options
+    // screen); the walk the auto-walk and toggling walk keys latched (the
+    // key callback; a view taking the eye clears it).
+    Controls controls;
+    WalkLatch walk;
 
     bool showFrameTime = true;     // F2
     bool showHelp = false;         // F1

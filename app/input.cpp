@@ -110,7 +110,9 @@ void handleKey(GLFWwindow* window, int key, int action, bool escapeHeld) {
             handleOptionsKey(window, key, action);
         return;
     }
-    if (key == GLFW_KEY_F11 && action == GLFW_PRESS) {
+    Action bound = Action::WalkForward;
+    const bool isBound = actionOfKey(gameState.controls, key, bound);
+    if (isBound && bound == Action::FullScreen && action == GLFW_PRESS) {
         setFullscreen(window, !gameState.fullscreen);
         keepFileInStep(OptionLine::FullScreen);
         return;
@@ -120,39 +122,48 @@ void handleKey(GLFWwindow* window, int key, int action, bool escapeHeld) {
         return;
     }
     if (action != GLFW_PRESS) return;
+    // The keys of walking, looking and the stations go on to the stations,
+    // as does every key no action has; the stations act on theirs.
+    if (!isBound) {
+        if (puzzleKeyHandler) puzzleKeyHandler(key);
+        return;
+    }
 
-    switch (key) {
-    case GLFW_KEY_F2: gameState.showFrameTime = !gameState.showFrameTime; break;
-    case GLFW_KEY_F3: gameState.wireframe = !gameState.wireframe; break;
-    case GLFW_KEY_F6:
+    switch (bound) {
+    case Action::FrameRate: gameState.showFrameTime = !gameState.showFrameTime; break;
+    case Action::Wireframe: gameState.wireframe = !gameState.wireframe; break;
+    case Action::Brighter:
         gameState.brightness = std::min(gameState.brightness + 0.01f, 0.2f);
         printBrightness();
         break;
-    case GLFW_KEY_F7:
+    case Action::Darker:
         gameState.brightness = std::max(gameState.brightness - 0.01f, 0.0f);
         printBrightness();
         break;
-    case GLFW_KEY_F1: gameState.showHelp = !gameState.showHelp; break;
-    case GLFW_KEY_F5:
+    case Action::Help: gameState.showHelp = !gameState.showHelp; break;
+    case Action::Effects:
         rotateEffect();
         showNotice(gameState, effectMessage(), gameState.lastFrameTime);
         break;
-    case GLFW_KEY_F4: showConfigLines(applyConfigFile(window)); break;
-    case GLFW_KEY_F8: gameState.frustumCulling = !gameState.frustumCulling; break;
-    case GLFW_KEY_B:
+    case Action::ApplySettings: showConfigLines(applyConfigFile(window)); break;
+    case Action::Culling: gameState.frustumCulling = !gameState.frustumCulling; break;
+    case Action::WindowOrdering:
         if (gameState.level) gameState.level->useBsp = !gameState.level->useBsp;
         break;
-    case GLFW_KEY_Q: gameState.noClip = !gameState.noClip; break;
-    case GLFW_KEY_F9:
+    case Action::NoClip: gameState.noClip = !gameState.noClip; break;
+    case Action::PictureQuality:
         setQuality(nextQuality(gameState.quality));
         showNotice(gameState, qualityMessage(gameState.quality), gameState.lastFrameTime);
         keepFileInStep(OptionLine::Quality);
         break;
-    case GLFW_KEY_O: openOptions(window); break;
-    case GLFW_KEY_H: showHint(); break;
+    case Action::Options: openOptions(window); break;
+    case Action::Hint: showHint(); break;
+    case Action::FullScreen: break;  // on its press, above
     default:
-        // M mutes and unmutes; like every key no hotkey takes, it goes on to the stations.
-        if (key == GLFW_KEY_M) toggleMute();
+        // The sound key mutes and unmutes; walking keys latch a walk; like
+        // the stations' own keys, they go on to the stations.
+        if (bound == Action::Mute) toggleMute();
+        pressWalkKey(gameState.walk, gameState.controls, bound);
         if (puzzleKeyHandler) puzzleKeyHandler(key);
         break;
     }

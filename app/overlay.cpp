@@ -116,14 +116,17 @@ SignLayout layoutSign(const GameState& state, const StationSign& sign, const Ove
     switch (sign.kind) {
     case StationSignKind::Keys:
         if (sign.keys.code == CodeKeyAction::OpenCodeView)
-            addPart(layout, kPromptCodeText, besideX, besideY, kPromptColor);
+            addPart(layout, promptCodeText(state.controls).c_str(), besideX, besideY, kPromptColor);
         if (sign.keys.clue == ClueKeyAction::OpenClueView)
-            addPart(layout, kPromptClueText, besideX, besideY - kSignLineStep * layout.count, kPromptColor);
+            addPart(layout, promptClueText(state.controls).c_str(), besideX, besideY - kSignLineStep * layout.count,
+                    kPromptColor);
         break;
     case StationSignKind::Aim:
     case StationSignKind::StepBack:
-        addPart(layout, sign.kind == StationSignKind::Aim ? kAimSignText : kStepBackSignText, besideX, besideY,
-                kAimColor);
+        addPart(layout,
+                (sign.kind == StationSignKind::Aim ? aimSignText(state.controls) : stepBackSignText(state.controls))
+                    .c_str(),
+                besideX, besideY, kAimColor);
         break;
     case StationSignKind::Locked:
     case StationSignKind::Done: {
@@ -136,8 +139,10 @@ SignLayout layoutSign(const GameState& state, const StationSign& sign, const Ove
     }
     case StationSignKind::CodeView:
     case StationSignKind::ClueView: {
-        const char* line = sign.kind == StationSignKind::CodeView ? kCodeViewSignText : kClueViewSignText;
-        addPart(layout, line, middleX - widthOf(width, line) * 0.5f, kViewSignBaseline, kPromptColor);
+        const std::string line = sign.kind == StationSignKind::CodeView ? codeViewSignText(state.controls)
+                                                                         : clueViewSignText(state.controls);
+        addPart(layout, line.c_str(), middleX - widthOf(width, line.c_str()) * 0.5f, kViewSignBaseline,
+                kPromptColor);
         break;
     }
     case StationSignKind::None: break;
@@ -254,21 +259,28 @@ void overlayLines(const GameState& state, const StationSign& sign, const Overlay
     if (state.showHelp && !state.options.open) {
         float x = state.windowWidth / 6;
         float top = static_cast<float>(static_cast<double>(state.windowHeight) / 1.4);
+        const std::array<std::string, 11> help = helpLines(state.controls);
         for (int i = 0; i < 11; ++i)
-            setLine(lines, count, OverlayFont::Help, kHelpLines[i], x, top - 50.0f * i, 1.0f, helpColor);
+            setLine(lines, count, OverlayFont::Help, help[i].c_str(), x, top - 50.0f * i, 1.0f, helpColor);
         // The block starts where the eleven do, and keeps to the top of the
-        // window, above them.
+        // window, above them: the first ten in two columns of five, the
+        // keys that came later on a sixth row.
         const float firstRow = state.windowHeight - kControlTopBaseline;
-        for (int i = 0; i < 10; ++i) {
-            const float column = static_cast<float>(i / 5), row = static_cast<float>(i % 5);
-            setLine(lines, count, OverlayFont::Help, kControlLines[i], x + kControlColumnStep * column,
+        const std::vector<std::string> controls = controlLines(state.controls);
+        for (size_t i = 0; i < controls.size(); ++i) {
+            const bool later = i >= 10;
+            const float column = static_cast<float>(later ? i - 10 : i / 5);
+            const float row = static_cast<float>(later ? 5 : i % 5);
+            setLine(lines, count, OverlayFont::Help, controls[i].c_str(), x + kControlColumnStep * column,
                     firstRow - kControlRowStep * row, kControlScale, helpColor);
         }
         // On the last line's row, to the right of "B - BSP ON/OFF " (about
         // 380 pixels wide): the eleven stay where they were, and the new one
         // shows whenever the last of them does.
-        setLine(lines, count, OverlayFont::Help, kSoundHelpLine, x + 450.0f, top - 50.0f * 10, 1.0f, helpColor);
-        setLine(lines, count, OverlayFont::Help, kOptionsHelpLine, x + 450.0f, top - 50.0f * 9, 1.0f, helpColor);
+        setLine(lines, count, OverlayFont::Help, soundHelpLine(state.controls).c_str(), x + 450.0f, top - 50.0f * 10,
+                1.0f, helpColor);
+        setLine(lines, count, OverlayFont::Help, optionsHelpLine(state.controls).c_str(), x + 450.0f,
+                top - 50.0f * 9, 1.0f, helpColor);
     }
     if (state.paused)
         setLine(lines, count, OverlayFont::Message, kPausedText, state.windowWidth * 0.5f - kPausedHalfWidth,

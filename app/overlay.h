@@ -33,11 +33,14 @@ struct OverlayLine {
     glm::vec3 color;  // RGB 0..1
 };
 
-// The eleven help lines, in screen order from the top; several end in a blank.
+// The eleven help lines at the default keys, in screen order from the top;
+// several end in a blank.  The help screen draws them with the keys bound
+// now (helpLines in app/controls.h).
 extern const char* const kHelpLines[11];
 
-// The help screen's other controls, in two columns of five: a block in
-// smaller text along the top of the window, above the eleven lines.
+// The help screen's other controls at the default keys, in two columns of
+// five: a block in smaller text along the top of the window, above the
+// eleven lines; the look keys and the auto-walk key follow on a sixth row.
 extern const char* const kControlLines[10];
 
 // Where the block of controls goes: its lines' scale, the baseline of the
@@ -82,8 +85,8 @@ constexpr float kHintBaseline = 60.0f;
 constexpr float kHintScale = 0.45f;
 constexpr glm::vec3 kHintColor(1.0f, 0.85f, 0.35f);
 
-// The help screen's line for the sound, drawn after the eleven, on the row
-// of the last one, to its right.
+// The help screen's line for the sound (at the default key), drawn after
+// the eleven, on the row of the last one, to its right.
 extern const char* const kSoundHelpLine;
 // The options screen's line, likewise, on the row of "F11 - Fullscreen "
 // (in capitals: no descender reaches down to the last row).

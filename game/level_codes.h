@@ -19,16 +19,17 @@
 constexpr std::array<const char*, 7> kStationCodes = {"4728", "6", "8316", "250", "35", "9", "527"};
 
 // H's three hints for each station, in turn: where to go, what to look at,
-// how to read it.  They never say the code.
+// how to read it.  They never say the code.  A key is named by its action's
+// settings name in braces and shown as the key bound to it.
 constexpr std::array<std::array<const char*, 3>, 7> kStationHints = {{
     {{"Go to the panel on the south wall of the start hall.",
-      "Look at the brass eye-piece on the east wall and press C.",
+      "Look at the brass eye-piece on the east wall and press {key_clue_view}.",
       "Type the four digits seen in the vault, then Enter."}},
     {{"Go east through the passage into the room with the lamps.",
       "Turn round in the room: lamps hang on every wall, two of them high.",
       "Count only the yellow lamps: their number is the code."}},
     {{"Go south into the long gallery; the panel is on its south wall.",
-      "Look east at the crates with the eye and press C; find the chart.",
+      "Look east at the crates with the eye and press {key_clue_view}; find the chart.",
       "Read each symbol of the far board as its digit on the chart."}},
     {{"Go east past the crates; the panel is on the south wall.",
       "Look at the clock on the east wall; the panel shows a mirror.",
@@ -40,6 +41,6 @@ constexpr std::array<std::array<const char*, 3>, 7> kStationHints = {{
       "Look at the numbers on the panel: one of them is missing.",
       "Watch how the steps between the numbers grow, one more each time."}},
     {{"Go north into the hall of the three sealed booths.",
-      "Find EYE 1, 2 and 3 on the booths' outer walls; C at each, in turn.",
+      "Find EYE 1, 2 and 3 on the booths' outer walls; {key_clue_view} at each, in turn.",
       "Each booth: a digit and a sign on its place. One order fits all."}},
 }};

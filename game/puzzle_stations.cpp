@@ -28,13 +28,24 @@ void announce(PuzzleEvent event) {
 
 enum class PuzzleKey { None, Digit, Space, Enter, Clue, Code };
 
+// The digit a key types: the main row's, and the keypad's when the player
+// asked for it; -1 for any other key.
+int typedDigit(int key) {
+    if (key >= GLFW_KEY_0 && key <= GLFW_KEY_9) return key - GLFW_KEY_0;
+    if (gameState.controls.keypadDigits && key >= GLFW_KEY_KP_0 && key <= GLFW_KEY_KP_9) return key - GLFW_KEY_KP_0;
+    return -1;
+}
+
 PuzzleKey classify(int key) {
-    if (key >= GLFW_KEY_0 && key <= GLFW_KEY_9) return PuzzleKey::Digit;
-    switch (key) {
-    case GLFW_KEY_SPACE: return PuzzleKey::Space;
-    case GLFW_KEY_ENTER: return PuzzleKey::Enter;
-    case GLFW_KEY_C: return PuzzleKey::Clue;
-    case GLFW_KEY_E: return PuzzleKey::Code;
+    if (typedDigit(key) >= 0) return PuzzleKey::Digit;
+    if (gameState.controls.keypadDigits && key == GLFW_KEY_KP_ENTER) return PuzzleKey::Enter;
+    Action action = Action::WalkForward;
+    if (!actionOfKey(gameState.controls, key, action)) return PuzzleKey::None;
+    switch (action) {
+    case Action::ClearCode: return PuzzleKey::Space;
+    case Action::ConfirmCode: return PuzzleKey::Enter;
+    case Action::ClueView: return PuzzleKey::Clue;
+    case Action::OpenPanel: return PuzzleKey::Code;
     default: return PuzzleKey::None;
     }
 }
@@ -183,7 +194,7 @@ void showHint() {
         }
         const size_t n = puzzles.hintsShown++ % kStationHints[due].size();
         line = "Hint " + std::to_string(n + 1) + "/" + std::to_string(kStationHints[due].size()) + ": " +
-               kStationHints[due][n];
+               withBoundKeys(kStationHints[due][n], gameState.controls);
     }
     gameState.hintMessage = line;
     gameState.hintUntil = gameState.lastFrameTime + kHintSeconds;
@@ -195,7 +206,7 @@ void handlePuzzleKey(int key) {
     if (kind == PuzzleKey::None) return;
     const bool inCodeView = puzzles.codeViewActive;
     if (kind == PuzzleKey::Digit) {
-        gameState.statusMessage += static_cast<char>('0' + (key - GLFW_KEY_0));
+        gameState.statusMessage += static_cast<char>('0' + typedDigit(key));
         announce(PuzzleEvent::Digit);
     }
 
@@ -208,7 +219,7 @@ void handlePuzzleKey(int key) {
 
     std::string& buffer = gameState.statusMessage;
     if (kind == PuzzleKey::Enter && !inCodeView && !buffer.empty()) {
-        gameState.hintMessage = kOpenPanelFirstText;
+        gameState.hintMessage = withBoundKeys(kOpenPanelFirstTemplate, gameState.controls);
         gameState.hintUntil = gameState.lastFrameTime + kOpenPanelFirstSeconds;
     }
     if (buffer.size() > kCodeBufferLength) buffer.erase(0, buffer.size() - kCodeBufferLength);

@@ -74,6 +74,9 @@ constexpr double kHintSeconds = 6.0;        // how long a hint shows
 constexpr const char* kAllSolvedHint = "Every station is solved.";
 // Enter outside a code view with digits typed: where a code goes.
 constexpr const char* kOpenPanelFirstText = "Open a panel with E first, then type its code and press Enter.";
+// The same with the keys bound now (the above at the default keys).
+constexpr const char* kOpenPanelFirstTemplate =
+    "Open a panel with {key_open_panel} first, then type its code and press {key_confirm}.";
 constexpr double kOpenPanelFirstSeconds = 3.0;
 
 // The fresh station table: every station unsolved, codes from the level data.

@@ -19,12 +19,22 @@ constexpr float kDegreesPerWheelStep = 2.0f;
 float dcos(float radians) { return static_cast<float>(std::cos(static_cast<double>(radians))); }
 float dsin(float radians) { return static_cast<float>(std::sin(static_cast<double>(radians))); }
 
-Camera::Keys heldKeys(GLFWwindow* window) {
+bool held(GLFWwindow* window, Action action) {
+    return glfwGetKey(window, gameState.controls.key(action)) == GLFW_PRESS;
+}
+
+// The ways to move: the walk keys held, or latched by the auto-walk key or
+// toggling walk keys.  A view that holds the eye ends the latched walk.
+Camera::Keys wayKeys(GLFWwindow* window, bool locked) {
+    if (locked) gameState.walk = WalkLatch();
+    const std::array<bool, 4> ways =
+        walkWays(gameState.walk, {held(window, Action::WalkForward), held(window, Action::WalkBack),
+                                  held(window, Action::WalkLeft), held(window, Action::WalkRight)});
     Camera::Keys keys;
-    keys.w = glfwGetKey(window, GLFW_KEY_W) == GLFW_PRESS;
-    keys.s = glfwGetKey(window, GLFW_KEY_S) == GLFW_PRESS;
-    keys.a = glfwGetKey(window, GLFW_KEY_A) == GLFW_PRESS;
-    keys.d = glfwGetKey(window, GLFW_KEY_D) == GLFW_PRESS;
+    keys.w = ways[0];
+    keys.s = ways[1];
+    keys.a = ways[2];
+    keys.d = ways[3];
     return keys;
 }
 
@@ -58,18 +68,30 @@ void Camera::applyMouseLook(double x, double y) {
         lastCursorY = y;
         awaitingFirstCursor = false;
     }
-    LookTurn turn = mouseLookTurn(x - lastCursorX, y - lastCursorY, lookSensitivity, gameState.mouseSensitivity,
-                                  gameState.invertMouse);
+    const LookTurn moved = mouseLookTurn(x - lastCursorX, y - lastCursorY, lookSensitivity,
+                                         gameState.mouseSensitivity, gameState.invertMouse);
     lastCursorX = x;
     lastCursorY = y;
     if (locked) return;
 
-    yaw += turn.yaw;
-    pitch += turn.pitch;
-    if (pitch > 85.0f)
-        pitch = 85.0f;
-    else if (pitch < -69.0f)
-        pitch = -69.0f;
+    turn(moved.yaw, moved.pitch);
+}
+
+void Camera::turn(float yawDegrees, float pitchDegrees) {
+    yaw += yawDegrees;
+    pitch = std::clamp(pitch + pitchDegrees, -69.0f, 85.0f);
+}
+
+void Camera::turnWithLookKeys(GLFWwindow* window) {
+    if (locked) return;
+    LookKeys keys;
+    keys.left = held(window, Action::LookLeft);
+    keys.right = held(window, Action::LookRight);
+    keys.up = held(window, Action::LookUp);
+    keys.down = held(window, Action::LookDown);
+    float yawDegrees = 0, pitchDegrees = 0;
+    lookKeysTurn(keys, gameState.controls.lookSpeed, gameState.deltaTime, yawDegrees, pitchDegrees);
+    turn(yawDegrees, pitchDegrees);
 }
 
 void Camera::applyScroll(double yOffset) {
@@ -87,7 +109,7 @@ void Camera::moveNoClip(const Keys& keys, float deltaTime) {
     if (keys.d) position += right * v;
 }
 
-void Camera::moveNoClip(GLFWwindow* window) { moveNoClip(heldKeys(window), gameState.deltaTime); }
+void Camera::moveNoClip(GLFWwindow* window) { moveNoClip(wayKeys(window, locked), gameState.deltaTime); }
 
 glm::vec3 Camera::walkingDisplacement(const Keys& keys, float deltaTime) const {
     float v = walkSpeed * deltaTime;
@@ -100,7 +122,7 @@ glm::vec3 Camera::walkingDisplacement(const Keys& keys, float deltaTime) const {
 }
 
 void Camera::moveWalking(GLFWwindow* window) {
-    Keys keys = heldKeys(window);
+    Keys keys = wayKeys(window, locked);
     if (!(keys.w || keys.s || keys.a || keys.d)) return;
     physicsWorld.moveCharacter(walkingDisplacement(keys, gameState.deltaTime), gameState.deltaTime);
     position = physicsWorld.characterPosition();

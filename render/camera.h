@@ -28,13 +28,22 @@ struct Camera {
     // Turns by the cursor's motion since the last event, as mouseLookTurn
     // says with gameState's sensitivity and inversion.
     void applyMouseLook(double x, double y);
+    // Turns the eye by yaw and pitch degrees (positive: right, up), the
+    // pitch kept within -69..85 as the mouse keeps it.
+    void turn(float yawDegrees, float pitchDegrees);
+    // Turns by the look keys held this frame, at gameState's look speed;
+    // not while locked.
+    void turnWithLookKeys(GLFWwindow* window);
     // Wheel up zooms in (narrower field of view), from gameState's normal
     // field of view down to 20 degrees.
     void applyScroll(double yOffset);
-    // Moves the eye directly with W, A, S, D (any combination); not while locked.
+    // Moves the eye directly with the walk keys (W, A, S, D unless bound
+    // otherwise; any combination); not while locked.
     void moveNoClip(GLFWwindow* window);
-    // Moves the physics capsule with the first held key of W, S, A, D and
-    // puts the eye at the capsule centre.
+    // Moves the physics capsule with the first of forward, back, left and
+    // right that is held (or latched by the auto-walk key or toggling walk
+    // keys) and puts the eye at the capsule centre.  A locked eye (a
+    // station's view) ends a latched walk.
     void moveWalking(GLFWwindow* window);
 
     // The key-state-free cores of the two movements, for the frame and tests.

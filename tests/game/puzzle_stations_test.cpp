@@ -512,8 +512,9 @@ TEST_F(PuzzleStations, HintsComeInTurnForTheStationDue) {
     const std::string console = testing::internal::GetCapturedStdout();
 
     const std::vector<std::string> expected = {
-        std::string("Hint 1/3: ") + kStationHints[0][0], std::string("Hint 2/3: ") + kStationHints[0][1],
-        std::string("Hint 3/3: ") + kStationHints[0][2], std::string("Hint 1/3: ") + kStationHints[0][0],
+        "Hint 1/3: Go to the panel on the south wall of the start hall.",
+        "Hint 2/3: Look at the brass eye-piece on the east wall and press C.",
+        "Hint 3/3: Type the four digits seen in the vault, then Enter.", std::string("Hint 1/3: ") + kStationHints[0][0],
         std::string("Hint 1/3: ") + kStationHints[2][0]};
     EXPECT_EQ(shown, expected);
     std::string lines;

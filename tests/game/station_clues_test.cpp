@@ -14,6 +14,7 @@
 #include <glm/glm.hpp>
 #include <gtest/gtest.h>
 
+#include "app/controls.h"
 #include "game/level_codes.h"
 #include "tools/level_gen/clue_pictures.h"
 #include "tools/level_gen/level_clues.h"
@@ -290,12 +291,13 @@ TEST(StationClues, TheBoardsSymbolsLookLikeTheLegendsForTheCode) {
 // Every station has three hints, none of which gives its code away.
 TEST(StationClues, HintsAreThreeAStationAndNeverSayTheCode) {
     for (size_t k = 0; k < kStationHints.size(); ++k)
-        for (const char* hint : kStationHints[k]) {
-            ASSERT_NE(hint, nullptr);
-            EXPECT_GT(std::string(hint).size(), 10u) << k;
-            EXPECT_LE(std::string(hint).size(), 70u) << hint;
+        for (const char* raw : kStationHints[k]) {
+            ASSERT_NE(raw, nullptr);
+            const std::string hint = withBoundKeys(raw, Controls());
+            EXPECT_GT(hint.size(), 10u) << k;
+            EXPECT_LE(hint.size(), 70u) << hint;
             if (k > 0) {
-                EXPECT_EQ(std::string(hint).find(kStationCodes[k]), std::string::npos) << hint;
+                EXPECT_EQ(hint.find(kStationCodes[k]), std::string::npos) << hint;
             }
         }
 }

@@ -180,7 +180,7 @@ TEST_F(Overlay, HelpScreenLinesAndPlaces) {
     gameState.showHelp = true;
     gameState.showFrameTime = false;
     std::vector<OverlayLine> lines = overlayLines(gameState);
-    ASSERT_EQ(lines.size(), 25u);
+    ASSERT_EQ(lines.size(), 27u);
     const char* texts[11] = {
         "Help: ", "F1 - Help ", "F2 - Frame Time on/off ", "F3 - Wire Frame on/off ",
         "F4 - apply config.txt ", "F5 - Rotate  effects: shadows, toon shader, silhouette detection",
@@ -207,16 +207,25 @@ TEST_F(Overlay, HelpScreenLinesAndPlaces) {
         EXPECT_EQ(line.color, glm::vec3(0.9f));
     }
     EXPECT_EQ(std::string(kControlLines[9]), "F9 - picture quality: full, auto, fast");
+    // The look keys and the auto-walk key on a sixth row, one a column.
+    const char* later[2] = {"Arrow keys - look around", "R - walk on / stop"};
+    for (int i = 0; i < 2; ++i) {
+        const OverlayLine& line = lines[21 + i];
+        EXPECT_EQ(line.text, later[i]);
+        EXPECT_FLOAT_EQ(line.x, 166.66667f + kControlColumnStep * static_cast<float>(i));
+        EXPECT_EQ(line.y, 800.0f - kControlTopBaseline - kControlRowStep * 5);
+        EXPECT_EQ(line.scale, kControlScale);
+    }
     // The sound's line after them, on the last of the eleven's row, to its right.
-    EXPECT_EQ(lines[21].font, OverlayFont::Help);
-    EXPECT_EQ(lines[21].text, "M - Sound on/off ");
-    EXPECT_FLOAT_EQ(lines[21].x, 166.66667f + 450.0f);
-    EXPECT_EQ(lines[21].y, lines[10].y);
+    EXPECT_EQ(lines[23].font, OverlayFont::Help);
+    EXPECT_EQ(lines[23].text, "M - Sound on/off ");
+    EXPECT_FLOAT_EQ(lines[23].x, 166.66667f + 450.0f);
+    EXPECT_EQ(lines[23].y, lines[10].y);
     // The options screen's, on the row above, likewise.
-    EXPECT_EQ(lines[22].font, OverlayFont::Help);
-    EXPECT_EQ(lines[22].text, "O - OPTIONS ");
-    EXPECT_FLOAT_EQ(lines[22].x, 166.66667f + 450.0f);
-    EXPECT_EQ(lines[22].y, lines[9].y);
+    EXPECT_EQ(lines[24].font, OverlayFont::Help);
+    EXPECT_EQ(lines[24].text, "O - OPTIONS ");
+    EXPECT_FLOAT_EQ(lines[24].x, 166.66667f + 450.0f);
+    EXPECT_EQ(lines[24].y, lines[9].y);
 
     // A short window pushes the last baseline below the bottom edge; nothing moves up.
     gameState.windowHeight = 600;
@@ -297,25 +306,25 @@ TEST_F(Overlay, ControlBlockKeepsClearOfTheElevenLines) {
         gameState.showHelp = true;
         gameState.measuredRate = MeasuredRate{13, 74.0f};
         std::vector<OverlayLine> lines = overlayLines(gameState);
-        ASSERT_EQ(lines.size(), 27u);
+        ASSERT_EQ(lines.size(), 29u);
         std::vector<Box> boxes;
         for (const OverlayLine& line : lines) {
             const TextRenderer& font =
                 line.font == OverlayFont::FrameRate ? *scene.overlay.frameRate : *scene.overlay.help;
             boxes.push_back(expectedBox(font, line.text, line.x, line.y, line.scale));
         }
-        // 0, 1: the frame-rate lines; 2 to 12: the eleven; 13 to 22: the
-        // block; 23: the sound's line on the last of the eleven's row; 24:
+        // 0, 1: the frame-rate lines; 2 to 12: the eleven; 13 to 24: the
+        // block; 25: the sound's line on the last of the eleven's row; 26:
         // the options screen's on the row above.
         EXPECT_FALSE(overlaps(boxes[0], boxes[1]));
         EXPECT_GE(boxes[1].bottom, 0.0f);
-        for (int i = 13; i < 25; ++i) {
+        for (int i = 13; i < 27; ++i) {
             SCOPED_TRACE(lines[static_cast<size_t>(i)].text);
             EXPECT_GE(boxes[i].left, 0.0f);
             EXPECT_LE(boxes[i].right, size.x);
             EXPECT_GE(boxes[i].bottom, 0.0f);
             EXPECT_LE(boxes[i].top, size.y);
-            for (int j = 0; j < 25; ++j) {
+            for (int j = 0; j < 27; ++j) {
                 if (j != i) {
                     EXPECT_FALSE(overlaps(boxes[i], boxes[j])) << "covers " << lines[static_cast<size_t>(j)].text;
                 }
