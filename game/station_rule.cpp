@@ -46,6 +46,12 @@ bool clueViewInSight(const PuzzleStation& station, glm::vec3 eye, glm::vec3 forw
     return looksAt(eye, forward, station.clueViews[station.nextClue].point);
 }
 
+int laterClueInSight(const PuzzleStation& station, glm::vec3 eye, glm::vec3 forward) {
+    for (size_t c = station.nextClue + 1; c < station.clueViews.size(); ++c)
+        if (looksAt(eye, forward, station.clueViews[c].point)) return static_cast<int>(c);
+    return -1;
+}
+
 StationKeys stationKeys(const PuzzleState& state, glm::vec3 eye, glm::vec3 forward) {
     StationKeys keys;
     keys.station = currentStation(state);
@@ -98,6 +104,12 @@ StationSign stationSign(const PuzzleState& state, glm::vec3 eye, glm::vec3 forwa
     }
     if (sign.keys.station < 0) return sign;
     const PuzzleStation& current = state.stations[static_cast<size_t>(sign.keys.station)];
+    // An eye-piece out of turn: C opens only the next one.
+    if (laterClueInSight(current, eye, forward) >= 0) {
+        sign.kind = StationSignKind::ClueNotYet;
+        sign.clue = static_cast<int>(current.nextClue);
+        return sign;
+    }
     if (looksAtPanel(current, eye, forward)) {
         const bool aimingWould = codeViewInReach(current, eye, glm::normalize(panelMiddle(current) - eye));
         sign.kind = aimingWould ? StationSignKind::Aim : StationSignKind::StepBack;

@@ -50,12 +50,14 @@ enum class StationSignKind {
     Aim,         // looking near the current station's panel, E not acting: aiming at its middle would do
     StepBack,    // the same, but from so near that its middle would not do: step back first
     Done,        // an already solved station's panel within reach
+    ClueNotYet,  // looking at an eye-piece of the current station whose turn has not come (see clue)
 };
 
 struct StationSign {
     StationSignKind kind = StationSignKind::None;
     StationKeys keys;  // what E and C would do (all of it, whatever the kind)
     int station = -1;  // the station the sign is about: the current one, or the locked / solved panel's
+    int clue = -1;     // ClueNotYet: the eye-piece that comes first (the station's next clue view, from 0)
 };
 
 // Whether an eye near the current station's panel looks at it: horizontally
@@ -67,9 +69,15 @@ bool looksAtPanel(const PuzzleStation& station, glm::vec3 eye, glm::vec3 forward
 // The cosine of that angle.
 constexpr float kPanelGlance = 0.9f;
 
+// Which of the current station's later clue views the eye looks at by the
+// clue rule (the look C allows), -1 for none: an eye-piece whose turn has
+// not come.
+int laterClueInSight(const PuzzleStation& station, glm::vec3 eye, glm::vec3 forward);
+
 // The sign for this eye.  Keys and the views come first; when neither key
 // would do anything, a panel within reach by the same rule that is not the
-// current station's shows as locked (later) or done (solved), and looking
-// at the current station's panel asks to aim at its middle, or, where even
+// current station's shows as locked (later) or done (solved), an eye-piece
+// whose turn has not come names the one that comes first, and looking at
+// the current station's panel asks to aim at its middle, or, where even
 // its middle is not close enough to the point E wants, to step back.
 StationSign stationSign(const PuzzleState& state, glm::vec3 eye, glm::vec3 forward);

@@ -199,3 +199,45 @@ TEST_F(StationRule, LookingAtTheCurrentPanelOffAimSaysHowToAim) {
         }
     }
 }
+
+// The last station's eye-pieces open in turn.  Looking at one whose turn
+// has not come, the sign names the one that comes first and C does
+// nothing; at its turn C opens it; one already seen, or none, says nothing.
+TEST_F(StationRule, AnEyePieceOutOfTurnNamesTheOneThatComesFirst) {
+    struct Case {
+        const char* what;
+        size_t next;     // the clue view offered next
+        glm::vec3 look;  // the point looked at
+        StationSignKind kind;
+        int clue;        // the sign's eye-piece (-1: none)
+    } cases[] = {
+        {"the first at its turn", 0, {0, 12, -50}, StationSignKind::Keys, -1},
+        {"the second before the first", 0, {50, 12, 0}, StationSignKind::ClueNotYet, 0},
+        {"the third before the first", 0, {-50, 12, 0}, StationSignKind::ClueNotYet, 0},
+        {"the third before the second", 1, {-50, 12, 0}, StationSignKind::ClueNotYet, 1},
+        {"the first once seen", 1, {0, 12, -50}, StationSignKind::None, -1},
+        {"the third at its turn", 2, {-50, 12, 0}, StationSignKind::Keys, -1},
+        {"between the second and the third", 0, {0, 12, 50}, StationSignKind::None, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetGameRecords();
+        for (size_t k = 0; k < 6; ++k) puzzles.stations[k].solved = true;
+        PuzzleStation& s6 = puzzles.stations[6];
+        s6.codeViewPoint = {0, 12, 500};  // its panel far away: E never acts here
+        s6.clueViews = {{{0, 12, -50}, {0, 0, -1}}, {{50, 12, 0}, {1, 0, 0}}, {{-50, 12, 0}, {-1, 0, 0}}};
+        s6.nextClue = c.next;
+        camera.position = {0, 12, 0};
+        camera.forward = glm::normalize(c.look - camera.position);
+
+        const StationSign sign = stationSign(puzzles, camera.position, camera.forward);
+        EXPECT_EQ(sign.kind, c.kind);
+        EXPECT_EQ(sign.clue, c.clue);
+        EXPECT_EQ(sign.station, 6);
+        handlePuzzleKey(GLFW_KEY_C);
+        EXPECT_EQ(puzzles.clueViewActive, c.kind == StationSignKind::Keys);
+        if (puzzles.clueViewActive) {
+            EXPECT_EQ(camera.position, s6.clueViews[c.next].point);
+        }
+    }
+}
