@@ -251,3 +251,32 @@ fireworks_moved() {
   done
   fail "$2 ($n pixels changed)"
 }
+
+# Holds a key down for the given seconds as measured here, the game left
+# to run on its own in between (no F7 waits inside the hold): the look keys
+# turn the view by the time they are held, to within a frame at either end.
+# The game has handled everything before, and drawn a frame after, the hold.
+hold_exactly() {
+  settle
+  xdotool keydown "$1"
+  sleep "$2"
+  xdotool keyup "$1"
+  settle
+}
+
+# Waits until the region of two pictures of the game a second apart differ
+# by at most the given RMSE (the eye stands still), at most 30 s.
+# wait_until_still <name> <WxH+X+Y> <limit>: the picture is $WORK/<name>.png.
+wait_until_still() {
+  local i d
+  settle; screenshot "$WORK/$1.png"
+  for i in $(seq 30); do
+    sleep 1
+    settle; screenshot "$WORK/$1_next.png"
+    crop "$WORK/$1.png" "$2" "$WORK/region_a.png"; crop "$WORK/$1_next.png" "$2" "$WORK/region_b.png"
+    d=$(picture_difference "$WORK/region_a.png" "$WORK/region_b.png")
+    mv "$WORK/$1_next.png" "$WORK/$1.png"
+    awk -v d="$d" -v max="$3" 'BEGIN { exit !(d + 0 <= max) }' && return 0
+  done
+  fail "$1: the picture kept changing (difference $d)"
+}
