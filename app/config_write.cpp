@@ -168,3 +168,8 @@ bool keepConfigValuesInStep(const std::string& linkedPath, const std::vector<Con
         if (text.find(value.key) != std::string::npos) named.push_back(value);
     return named.empty() || writeConfigValues(path, named, error);
 }
+
+bool configFileNames(const std::string& linkedPath, const std::string& key) {
+    std::string path, text, error;
+    return followLinks(linkedPath, path, error) && readWhole(path, text) && text.find(key) != std::string::npos;
+}

@@ -45,6 +45,10 @@ bool writeConfigValues(const std::string& path, const std::vector<ConfigValue>& 
 // due and failed.
 bool keepConfigValuesInStep(const std::string& path, const std::vector<ConfigValue>& values, std::string& error);
 
+// Whether the file at `path` (its links followed) holds `key`'s name on
+// some line; false when it is missing or cannot be read.
+bool configFileNames(const std::string& path, const std::string& key);
+
 // Called between the temporary file's write and its rename; null in the
 // game.  A test ends the process there to show the old file stays whole.
 extern void (*configBeforeRename)();

@@ -20,6 +20,9 @@ OptionValues optionValuesOf(const GameState& state) {
     values.fullscreen = state.fullscreen;
     values.windowSize = {static_cast<int>(state.windowWidth), static_cast<int>(state.windowHeight)};
     values.brightness = static_cast<int>(std::lround(state.brightness * 100.0f));
+    values.lookSpeed = state.controls.lookSpeed;
+    values.walkToggles = state.controls.walkToggles;
+    values.keypadDigits = state.controls.keypadDigits;
     values.applyAtStart = state.options.applyAtStart;
     return values;
 }
@@ -107,6 +110,11 @@ bool stepOption(OptionValues& values, OptionLine line, int direction, const std:
         values.fullscreen = false;  // a size is the windowed window's
         return true;
     case OptionLine::Brightness: return stepNumber(values.brightness, 1, 0, kMaxBrightnessSetting, direction);
+    case OptionLine::LookSpeed:
+        return stepNumber(values.lookSpeed, kLookSpeedStep, kMinLookSpeed, kMaxLookSpeed, direction);
+    case OptionLine::WalkKeys: values.walkToggles = !values.walkToggles; return true;
+    case OptionLine::KeypadDigits: values.keypadDigits = !values.keypadDigits; return true;
+    case OptionLine::Controls: return false;  // a page, not a value
     case OptionLine::ApplyAtStart: values.applyAtStart = !values.applyAtStart; return true;
     }
     return false;
@@ -117,7 +125,8 @@ bool optionStepsOnRepeat(OptionLine line) {
     case OptionLine::Volume:
     case OptionLine::MouseSensitivity:
     case OptionLine::FieldOfView:
-    case OptionLine::Brightness: return true;
+    case OptionLine::Brightness:
+    case OptionLine::LookSpeed: return true;
     default: return false;
     }
 }
@@ -125,7 +134,8 @@ bool optionStepsOnRepeat(OptionLine line) {
 const char* optionLabel(OptionLine line) {
     static const char* const labels[kOptionLineCount] = {
         "quality",      "volume",        "sound",       "mouse sensitivity", "invert mouse", "field of view",
-        "frame-rate cap", "full screen", "window size", "brightness",        "apply at start",
+        "frame-rate cap", "full screen", "window size", "brightness",        "look keys' speed",
+        "walk keys",      "keypad digits", "controls",  "apply at start",
     };
     return labels[static_cast<int>(line)];
 }
@@ -148,6 +158,10 @@ std::string optionValueText(const OptionValues& values, OptionLine line) {
         std::snprintf(text, sizeof text, "%.2f", values.brightness / 100.0);
         return text;
     }
+    case OptionLine::LookSpeed: return std::to_string(values.lookSpeed) + " degrees/s";
+    case OptionLine::WalkKeys: return values.walkToggles ? "toggle" : "hold";
+    case OptionLine::KeypadDigits: return onOff(values.keypadDigits);
+    case OptionLine::Controls: return "Enter";
     case OptionLine::ApplyAtStart: return onOff(values.applyAtStart);
     }
     return std::string();
@@ -170,6 +184,10 @@ std::vector<ConfigValue> optionConfigValues(const OptionValues& values, OptionLi
                 {"window_height", std::to_string(values.windowSize.height)},
                 {"fullscreen", oneZero(values.fullscreen)}};
     case OptionLine::Brightness: return {{"brightness", std::to_string(values.brightness)}};
+    case OptionLine::LookSpeed: return {{"look_speed", std::to_string(values.lookSpeed)}};
+    case OptionLine::WalkKeys: return {{"walk_toggles", oneZero(values.walkToggles)}};
+    case OptionLine::KeypadDigits: return {{"keypad_digits", oneZero(values.keypadDigits)}};
+    case OptionLine::Controls: return {};
     case OptionLine::ApplyAtStart: return {{"apply_at_start", oneZero(values.applyAtStart)}};
     }
     return {};
@@ -190,12 +208,12 @@ std::vector<WindowSize> windowSizesFitting(int screenWidth, int screenHeight) {
 
 OptionsLayout optionsLayout(float windowWidth, float windowHeight) {
     OptionsLayout layout;
-    // The title, the eleven lines, a gap and the footer: fourteen rows, at
-    // most 40 pixels apart, fitted into the window's height.
-    layout.rowStep = std::min(40.0f, std::max(windowHeight - 60.0f, 0.0f) / 14.0f);
+    // The title, the lines, a gap and the footer, at most 40 pixels apart,
+    // fitted into the window's height.
+    layout.rowStep = std::min(40.0f, std::max(windowHeight - 60.0f, 0.0f) / (kOptionLineCount + 3.0f));
     layout.scale = std::min(0.6f, layout.rowStep / 60.0f);
     const float middle = windowHeight * 0.5f;
-    layout.titleBaseline = middle + 6.5f * layout.rowStep;
+    layout.titleBaseline = middle + (kOptionLineCount + 2) * 0.5f * layout.rowStep;
     layout.firstBaseline = layout.titleBaseline - 1.5f * layout.rowStep;
     layout.footerBaseline = layout.firstBaseline - (kOptionLineCount + 0.5f) * layout.rowStep;
     layout.labelX = windowWidth * 0.5f - 250.0f * layout.scale / 0.6f;
@@ -210,6 +228,37 @@ int optionLineAt(const OptionsLayout& layout, float, float y) {
     for (int i = 0; i < kOptionLineCount; ++i) {
         const float middle = layout.firstBaseline - layout.rowStep * i + layout.rowStep / 3.0f;
         if (std::fabs(y - middle) <= layout.rowStep * 0.5f) return i;
+    }
+    return -1;
+}
+
+ControlsLayout controlsLayout(float windowWidth, float windowHeight) {
+    ControlsLayout layout;
+    layout.rows = (kControlsLineCount + 1) / 2;
+    // The title, a column's lines, a gap, the footer and the status line.
+    const float rowCount = layout.rows + 4.0f;
+    layout.rowStep = std::min(34.0f, std::max(windowHeight - 60.0f, 0.0f) / rowCount);
+    layout.scale = std::min(0.45f, layout.rowStep / 64.0f);
+    // Narrow windows shrink the text so that a column's widest line fits.
+    layout.scale = std::min(layout.scale, windowWidth / 2000.0f);
+    const float middle = windowHeight * 0.5f;
+    layout.titleBaseline = middle + (rowCount - 1.0f) * 0.5f * layout.rowStep;
+    layout.firstBaseline = layout.titleBaseline - 1.5f * layout.rowStep;
+    layout.footerBaseline = layout.firstBaseline - (layout.rows + 0.5f) * layout.rowStep;
+    layout.columnX[0] = windowWidth * 0.04f;
+    layout.columnX[1] = windowWidth * 0.52f;
+    layout.keyOffset = windowWidth * 0.29f;
+    return layout;
+}
+
+int controlsLineAt(const ControlsLayout& layout, float x, float y) {
+    if (layout.rowStep <= 0) return -1;
+    const int column = x < layout.columnX[1] ? 0 : 1;
+    for (int row = 0; row < layout.rows; ++row) {
+        const int line = column * layout.rows + row;
+        if (line >= kControlsLineCount) break;
+        const float middle = layout.firstBaseline - layout.rowStep * row + layout.rowStep / 3.0f;
+        if (std::fabs(y - middle) <= layout.rowStep * 0.5f) return line;
     }
     return -1;
 }

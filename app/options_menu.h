@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/config_write.h"
+#include "app/controls.h"
 #include "render/quality.h"
 
 struct GameState;
@@ -24,9 +25,13 @@ enum class OptionLine {
     FullScreen,
     WindowSize,
     Brightness,
+    LookSpeed,
+    WalkKeys,
+    KeypadDigits,
+    Controls,      // opens the controls page: every action's key
     ApplyAtStart,
 };
-constexpr int kOptionLineCount = 11;
+constexpr int kOptionLineCount = 15;
 
 // A window size the screen offers, pixels.
 struct WindowSize {
@@ -42,8 +47,13 @@ struct OptionsMenu {
     bool applyAtStart = false;
     std::vector<WindowSize> windowSizes;  // that fit the screen, smallest first
     // Under the lines: why the last change could not be written; empty
-    // after one that was.
+    // after one that was.  On the controls page, what the last key did.
     std::string status;
+    // The controls page: every action with its key, and a last line that
+    // puts every key back to its default.
+    bool controlsPage = false;
+    int chosenAction = 0;       // 0 to kActionCount (the defaults line)
+    bool waitingForKey = false; // the chosen action takes the next key pressed
 };
 
 // The settings the screen shows, as the game has them.
@@ -58,6 +68,9 @@ struct OptionValues {
     bool fullscreen = false;
     WindowSize windowSize{1000, 800};
     int brightness = 0;          // hundredths, 0 to 20 (F6 and F7 step one)
+    int lookSpeed = 90;          // degrees a second of the look keys
+    bool walkToggles = false;    // walk keys: hold (false) or press to start and stop
+    bool keypadDigits = false;   // the keypad types codes at the panels
     bool applyAtStart = false;
 };
 
@@ -116,3 +129,29 @@ int optionLineAt(const OptionsLayout& layout, float x, float y);
 // The screen's title and the footer's text.
 constexpr const char* kOptionsTitle = "OPTIONS";
 constexpr const char* kOptionsFooter = "Up/Down  choose     Left/Right  change     O  close";
+
+// The controls page: its title, its footer, the line after the actions,
+// and the footer while the chosen action waits for its key.
+constexpr const char* kControlsTitle = "CONTROLS";
+constexpr const char* kControlsFooter = "Up/Down  choose     Enter  change     Backspace  back     O  close";
+constexpr const char* kControlsDefaultsLine = "every key back to its default";
+constexpr const char* kControlsWaitFooter = "Press the new key     Backspace  cancel     (0-9 and Escape stay)";
+constexpr int kControlsLineCount = kActionCount + 1;
+
+// Where the controls page's lines go: two columns, each line an action's
+// name and its key.
+struct ControlsLayout {
+    float titleBaseline = 0;
+    float firstBaseline = 0;   // of each column's first line; each next one rowStep lower
+    float rowStep = 0;
+    float footerBaseline = 0;
+    float columnX[2] = {0, 0}; // where each column's names start
+    float keyOffset = 0;       // from a name's start to its key's
+    float scale = 0;           // of the help font's 48-pixel glyphs
+    int rows = 0;              // lines in the first column
+};
+ControlsLayout controlsLayout(float windowWidth, float windowHeight);
+
+// The controls page's line under a point of the window (framebuffer
+// pixels, y up), or -1.
+int controlsLineAt(const ControlsLayout& layout, float x, float y);

@@ -16,6 +16,9 @@ void openOptions(GLFWwindow* window) {
     menu.open = true;
     menu.chosen = 0;
     menu.status.clear();
+    menu.controlsPage = false;
+    menu.waitingForKey = false;
+    menu.chosenAction = 0;
     menu.applyAtStart = configAppliesAtStart(configFilePath);
     GLFWmonitor* monitor = glfwGetPrimaryMonitor();
     const GLFWvidmode* mode = monitor ? glfwGetVideoMode(monitor) : nullptr;
@@ -26,6 +29,8 @@ void openOptions(GLFWwindow* window) {
 
 void closeOptions(GLFWwindow* window) {
     gameState.options.open = false;
+    gameState.options.controlsPage = false;
+    gameState.options.waitingForKey = false;
     gameState.pausedFrameDue = gameState.paused;
     if (gameState.paused) return;  // the focus coming back captures the cursor
     glfwSetInputMode(window, GLFW_CURSOR, GLFW_CURSOR_DISABLED);
@@ -67,6 +72,13 @@ void applyOption(GLFWwindow* window, OptionLine line, const OptionValues& values
         gameState.brightness = static_cast<float>(values.brightness) / 100.0f;
         std::cout << "Brightness: " << gameState.brightness << std::endl;
         break;
+    case OptionLine::LookSpeed: gameState.controls.lookSpeed = values.lookSpeed; break;
+    case OptionLine::WalkKeys:
+        gameState.controls.walkToggles = values.walkToggles;
+        gameState.walk = WalkLatch();
+        break;
+    case OptionLine::KeypadDigits: gameState.controls.keypadDigits = values.keypadDigits; break;
+    case OptionLine::Controls: break;
     case OptionLine::ApplyAtStart: gameState.options.applyAtStart = values.applyAtStart; break;
     }
 }
@@ -79,20 +91,117 @@ void sayNotWritten(const std::string& error) {
     showNotice(gameState, menu.status, gameState.lastFrameTime);
 }
 
+// Writes a change into the settings file.  The first change a player makes
+// there also turns "apply at start" on, so that what was chosen holds at the
+// next start; a file that already says either way is left to say it.
+bool writeChange(std::vector<ConfigValue> lines) {
+    OptionsMenu& menu = gameState.options;
+    bool namesIt = configFileNames(configFilePath, "apply_at_start");
+    for (const ConfigValue& line : lines) namesIt = namesIt || line.key == "apply_at_start";
+    if (!namesIt) {
+        lines.push_back({"apply_at_start", "1"});
+        menu.applyAtStart = true;
+    }
+    std::string error;
+    if (writeConfigValues(configFilePath, lines, error)) return true;
+    sayNotWritten(error);
+    return false;
+}
+
+void openControlsPage() {
+    OptionsMenu& menu = gameState.options;
+    menu.controlsPage = true;
+    menu.waitingForKey = false;
+    menu.chosenAction = 0;
+    menu.status.clear();
+}
+
+// The key pressed while the chosen action waits for one.
+void takeKey(int key) {
+    OptionsMenu& menu = gameState.options;
+    if (key == GLFW_KEY_BACKSPACE) {
+        menu.waitingForKey = false;
+        menu.status = "No key changed";
+        return;
+    }
+    if (!bindableKey(key)) {
+        menu.status = keyName(key) + " stays a digit: press another key";
+        return;
+    }
+    menu.waitingForKey = false;
+    Controls& controls = gameState.controls;
+    const ActionRow& row = kActionRows[static_cast<size_t>(menu.chosenAction)];
+    const int old = controls.key(row.action);
+    if (old == key) {
+        menu.status = std::string(row.name) + " keeps " + keyName(key);
+        return;
+    }
+    Action swapped = row.action;
+    std::vector<ConfigValue> lines = {{row.setting, keyName(key)}};
+    std::string status = std::string(row.name) + ": " + keyName(key);
+    if (bindKey(controls, row.action, key, swapped)) {
+        lines.push_back({actionRow(swapped).setting, keyName(old)});
+        status += " (taken from " + std::string(actionRow(swapped).name) + ", which now has " + keyName(old) + ")";
+    }
+    gameState.walk = WalkLatch();
+    if (writeChange(lines)) menu.status = status;
+}
+
+void resetAllKeys() {
+    gameState.controls.keys = Controls().keys;
+    gameState.walk = WalkLatch();
+    std::vector<ConfigValue> lines;
+    for (const ActionRow& row : kActionRows) lines.push_back({row.setting, keyName(row.defaultKey)});
+    if (writeChange(lines)) gameState.options.status = "Every key is back to its default";
+}
+
+// A press on the controls page (or a repeat of Up and Down).
+void handleControlsKey(GLFWwindow* window, int key, int action) {
+    OptionsMenu& menu = gameState.options;
+    if (menu.waitingForKey) {
+        if (action == GLFW_PRESS) takeKey(key);
+        return;
+    }
+    const int rows = controlsLayout(gameState.windowWidth, gameState.windowHeight).rows;
+    const auto choose = [&menu](int line) {
+        menu.chosenAction = (line % kControlsLineCount + kControlsLineCount) % kControlsLineCount;
+    };
+    switch (key) {
+    case GLFW_KEY_UP: choose(menu.chosenAction - 1); return;
+    case GLFW_KEY_DOWN: choose(menu.chosenAction + 1); return;
+    case GLFW_KEY_LEFT:
+    case GLFW_KEY_RIGHT: choose(menu.chosenAction + (menu.chosenAction < rows ? rows : -rows)); return;
+    default: break;
+    }
+    if (action != GLFW_PRESS) return;
+    if (key == GLFW_KEY_ENTER || key == GLFW_KEY_KP_ENTER) {
+        if (menu.chosenAction == kActionCount) {
+            resetAllKeys();
+        } else {
+            menu.waitingForKey = true;
+            menu.status.clear();
+        }
+    } else if (key == GLFW_KEY_BACKSPACE) {
+        menu.controlsPage = false;
+        menu.status.clear();
+    } else if (key == gameState.controls.key(Action::Options)) {
+        closeOptions(window);
+    }
+}
+
 }  // namespace
 
 void changeOption(GLFWwindow* window, int direction) {
     OptionsMenu& menu = gameState.options;
     const OptionLine line = static_cast<OptionLine>(menu.chosen);
+    if (line == OptionLine::Controls) {
+        openControlsPage();
+        return;
+    }
     OptionValues values = optionValuesOf(gameState);
     if (!stepOption(values, line, direction, menu.windowSizes)) return;
     applyOption(window, line, values);
-
-    std::string error;
-    if (writeConfigValues(configFilePath, optionConfigValues(values, line), error))
-        menu.status.clear();
-    else
-        sayNotWritten(error);
+    if (writeChange(optionConfigValues(values, line))) menu.status.clear();
 }
 
 void keepFileInStep(OptionLine line) {
@@ -104,10 +213,11 @@ void keepFileInStep(OptionLine line) {
 void handleOptionsKey(GLFWwindow* window, int key, int action) {
     if (action != GLFW_PRESS && action != GLFW_REPEAT) return;
     OptionsMenu& menu = gameState.options;
+    if (menu.controlsPage) {
+        handleControlsKey(window, key, action);
+        return;
+    }
     switch (key) {
-    case GLFW_KEY_O:
-        if (action == GLFW_PRESS) closeOptions(window);
-        break;
     case GLFW_KEY_UP: chooseLine(menu.chosen - 1); break;
     case GLFW_KEY_DOWN: chooseLine(menu.chosen + 1); break;
     case GLFW_KEY_RIGHT:
@@ -115,14 +225,30 @@ void handleOptionsKey(GLFWwindow* window, int key, int action) {
         if (action == GLFW_PRESS || optionStepsOnRepeat(static_cast<OptionLine>(menu.chosen)))
             changeOption(window, key == GLFW_KEY_RIGHT ? +1 : -1);
         break;
-    default: break;
+    case GLFW_KEY_ENTER:
+    case GLFW_KEY_KP_ENTER:
+        if (action == GLFW_PRESS && static_cast<OptionLine>(menu.chosen) == OptionLine::Controls) openControlsPage();
+        break;
+    default:
+        // The options key closes the screen, as does Backspace whatever key
+        // that is.
+        if (action == GLFW_PRESS && (key == gameState.controls.key(Action::Options) || key == GLFW_KEY_BACKSPACE))
+            closeOptions(window);
+        break;
     }
 }
 
 void optionsScroll(double yOffset) {
-    if (yOffset > 0) chooseLine(gameState.options.chosen - 1);
-    if (yOffset < 0) chooseLine(gameState.options.chosen + 1);
+    OptionsMenu& menu = gameState.options;
     gameState.pausedFrameDue = true;
+    if (menu.controlsPage) {
+        if (menu.waitingForKey) return;
+        const int step = yOffset > 0 ? -1 : yOffset < 0 ? 1 : 0;
+        menu.chosenAction = ((menu.chosenAction + step) % kControlsLineCount + kControlsLineCount) % kControlsLineCount;
+        return;
+    }
+    if (yOffset > 0) chooseLine(menu.chosen - 1);
+    if (yOffset < 0) chooseLine(menu.chosen + 1);
 }
 
 void optionsClick(GLFWwindow* window, int button, double x, double y) {
@@ -132,9 +258,27 @@ void optionsClick(GLFWwindow* window, int button, double x, double y) {
     if (windowWidth <= 0 || windowHeight <= 0) return;
     const float fx = static_cast<float>(x) * gameState.windowWidth / static_cast<float>(windowWidth);
     const float fy = gameState.windowHeight - static_cast<float>(y) * gameState.windowHeight / static_cast<float>(windowHeight);
+    gameState.pausedFrameDue = true;
+    OptionsMenu& menu = gameState.options;
+    if (menu.controlsPage) {
+        // A click on a line chooses it and waits for its key (the defaults
+        // line puts them back); a click while waiting cancels.
+        if (menu.waitingForKey) {
+            menu.waitingForKey = false;
+            menu.status = "No key changed";
+            return;
+        }
+        const int line = controlsLineAt(controlsLayout(gameState.windowWidth, gameState.windowHeight), fx, fy);
+        if (line < 0) return;
+        menu.chosenAction = line;
+        if (line == kActionCount)
+            resetAllKeys();
+        else
+            menu.waitingForKey = true;
+        return;
+    }
     const int line = optionLineAt(optionsLayout(gameState.windowWidth, gameState.windowHeight), fx, fy);
     if (line < 0) return;
-    gameState.options.chosen = line;
+    menu.chosen = line;
     changeOption(window, button == GLFW_MOUSE_BUTTON_LEFT ? +1 : -1);
-    gameState.pausedFrameDue = true;
 }

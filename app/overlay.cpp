@@ -201,9 +201,52 @@ float centredX(const GameState& state, const OverlayTextWidth& width, OverlayFon
     return state.windowWidth * 0.5f - (width ? width(font, text) * scale * 0.5f : 0.0f);
 }
 
+// The controls page: every action and its key in two columns, the line
+// that puts them back to their defaults, the footer and what the last key
+// did.
+void setControlsLines(const GameState& state, const OverlayTextWidth& width, std::vector<OverlayLine>& lines,
+                      size_t& count) {
+    const ControlsLayout layout = controlsLayout(state.windowWidth, state.windowHeight);
+    const OptionsMenu& menu = state.options;
+    setLine(lines, count, OverlayFont::Help, kControlsTitle,
+            centredX(state, width, OverlayFont::Help, kControlsTitle, layout.scale), layout.titleBaseline,
+            layout.scale, kOptionsColor);
+    for (int i = 0; i < kControlsLineCount; ++i) {
+        const int column = i / layout.rows, row = i % layout.rows;
+        const float x = layout.columnX[column], y = layout.firstBaseline - layout.rowStep * row;
+        const bool chosen = i == menu.chosenAction;
+        const glm::vec3 color = chosen ? kOptionsChosenColor : kOptionsColor;
+        if (i == kActionCount) {
+            setLine(lines, count, OverlayFont::Help, kControlsDefaultsLine, x, y, layout.scale, color);
+            continue;
+        }
+        const ActionRow& action = kActionRows[static_cast<size_t>(i)];
+        setLine(lines, count, OverlayFont::Help, action.name, x, y, layout.scale, color);
+        const std::string key = chosen && menu.waitingForKey ? "< press a key >"
+                                : chosen                     ? "<  " + keyName(state.controls.key(action.action)) + "  >"
+                                                             : keyName(state.controls.key(action.action));
+        setLine(lines, count, OverlayFont::Help, key.c_str(), x + layout.keyOffset, y, layout.scale, color);
+    }
+    const float footerScale = layout.scale * 0.8f;
+    const std::string footer = menu.waitingForKey ? std::string(kControlsWaitFooter)
+                                                  : "Up/Down  choose     Enter  change     Backspace  back     " +
+                                                        keyName(state.controls.key(Action::Options)) + "  close";
+    setLine(lines, count, OverlayFont::Help, footer.c_str(),
+            centredX(state, width, OverlayFont::Help, footer.c_str(), footerScale), layout.footerBaseline, footerScale,
+            kOptionsColor);
+    if (!menu.status.empty())
+        setLine(lines, count, OverlayFont::Help, menu.status.c_str(),
+                centredX(state, width, OverlayFont::Help, menu.status.c_str(), footerScale),
+                layout.footerBaseline - layout.rowStep, footerScale, kOptionsStatusColor);
+}
+
 // The options screen's title, lines, footer and status.
 void setOptionsLines(const GameState& state, const OverlayTextWidth& width, std::vector<OverlayLine>& lines,
                      size_t& count) {
+    if (state.options.controlsPage) {
+        setControlsLines(state, width, lines, count);
+        return;
+    }
     const OptionsLayout layout = optionsLayout(state.windowWidth, state.windowHeight);
     const OptionValues values = optionValuesOf(state);
     setLine(lines, count, OverlayFont::Help, kOptionsTitle,
@@ -219,8 +262,10 @@ void setOptionsLines(const GameState& state, const OverlayTextWidth& width, std:
         setLine(lines, count, OverlayFont::Help, value.c_str(), layout.valueX, y, layout.scale, color);
     }
     const float footerScale = layout.scale * 0.75f;
-    setLine(lines, count, OverlayFont::Help, kOptionsFooter,
-            centredX(state, width, OverlayFont::Help, kOptionsFooter, footerScale), layout.footerBaseline,
+    const std::string footer =
+        "Up/Down  choose     Left/Right  change     " + keyName(state.controls.key(Action::Options)) + "  close";
+    setLine(lines, count, OverlayFont::Help, footer.c_str(),
+            centredX(state, width, OverlayFont::Help, footer.c_str(), footerScale), layout.footerBaseline,
             footerScale, kOptionsColor);
     if (!state.options.status.empty())
         setLine(lines, count, OverlayFont::Help, state.options.status.c_str(),
@@ -335,11 +380,20 @@ void overlayShapes(const GameState& state, const StationSign& sign, const Overla
         // The veil over the picture, and a lighter plate behind the marked line.
         setRect(shapes, count, glm::vec2(0.0f), glm::vec2(state.windowWidth, state.windowHeight), glm::vec3(0.0f),
                 true);
-        const OptionsLayout layout = optionsLayout(state.windowWidth, state.windowHeight);
-        const float y = layout.firstBaseline - layout.rowStep * state.options.chosen;
-        setRect(shapes, count, glm::vec2(layout.labelX - 16.0f, y - layout.rowStep * 0.3f),
-                glm::vec2(state.windowWidth - layout.labelX + 16.0f, y + layout.rowStep * 0.75f),
-                glm::vec3(0.35f, 0.35f, 0.4f), true);
+        if (state.options.controlsPage) {
+            const ControlsLayout layout = controlsLayout(state.windowWidth, state.windowHeight);
+            const int column = state.options.chosenAction / layout.rows, row = state.options.chosenAction % layout.rows;
+            const float x = layout.columnX[column], y = layout.firstBaseline - layout.rowStep * row;
+            const float right = column == 0 ? layout.columnX[1] - 12.0f : state.windowWidth - 8.0f;
+            setRect(shapes, count, glm::vec2(x - 8.0f, y - layout.rowStep * 0.3f),
+                    glm::vec2(right, y + layout.rowStep * 0.75f), glm::vec3(0.35f, 0.35f, 0.4f), true);
+        } else {
+            const OptionsLayout layout = optionsLayout(state.windowWidth, state.windowHeight);
+            const float y = layout.firstBaseline - layout.rowStep * state.options.chosen;
+            setRect(shapes, count, glm::vec2(layout.labelX - 16.0f, y - layout.rowStep * 0.3f),
+                    glm::vec2(state.windowWidth - layout.labelX + 16.0f, y + layout.rowStep * 0.75f),
+                    glm::vec3(0.35f, 0.35f, 0.4f), true);
+        }
     } else if (!state.paused && !inView) {
         // A light dot with a dark rim reads on bright and dark walls alike.
         const glm::vec2 middle(state.windowWidth * 0.5f, state.windowHeight * 0.5f);

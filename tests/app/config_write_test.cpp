@@ -103,6 +103,13 @@ std::string readBack(const ConfigSettings& s, const std::string& key) {
     if (key == "fullscreen") return flag(s.hasFullscreen, s.fullscreen);
     if (key == "brightness") return number(s.hasBrightness, s.brightness);
     if (key == "apply_at_start") return flag(s.hasApplyAtStart, s.applyAtStart);
+    if (key == "look_speed") return number(s.hasLookSpeed, s.lookSpeed);
+    if (key == "walk_toggles") return flag(s.hasWalkToggles, s.walkToggles);
+    if (key == "keypad_digits") return flag(s.hasKeypadDigits, s.keypadDigits);
+    std::string bound;
+    for (const ConfigSettings::Binding& binding : s.bindings)
+        if (actionRow(binding.action).setting == key) bound = keyName(binding.key);
+    if (key.compare(0, 4, "key_") == 0) return bound;
     ADD_FAILURE() << "no reading for " << key;
     return std::string();
 }
@@ -114,7 +121,9 @@ std::string oldValue(const std::string& key) {
     if (key == "sound_on" || key == "invert_mouse" || key == "apply_at_start") return "1";
     if (key == "fullscreen") return "1";
     if (key == "brightness") return "2";
-    return "50";  // fps, volume, mouse sensitivity, field of view
+    if (key == "walk_toggles" || key == "keypad_digits") return "1";
+    if (key.compare(0, 4, "key_") == 0) return "G";
+    return "50";  // fps, volume, mouse sensitivity, field of view, look speed
 }
 
 }  // namespace
@@ -134,6 +143,9 @@ TEST(ConfigWrite, WhatF4ReadsAfterwardsIsWhatWasWritten) {
     values.fullscreen = false;
     values.windowSize = {1280, 720};
     values.brightness = 7;
+    values.lookSpeed = 150;
+    values.walkToggles = false;
+    values.keypadDigits = false;
     values.applyAtStart = false;
     struct Arrangement {
         const char* name;
@@ -149,13 +161,24 @@ TEST(ConfigWrite, WhatF4ReadsAfterwardsIsWhatWasWritten) {
         {"only a comment", [](auto& k, auto& v) { return "# " + k + " = " + v + " on the laptop\n"; }},
         {"none", [](auto&, auto&) { return std::string("other = 3\n"); }},
     };
+    // Each line of the options screen, then each key of its controls page.
+    std::vector<std::vector<ConfigValue>> writes;
+    std::vector<std::string> names;
     for (int i = 0; i < kOptionLineCount; ++i) {
-        const std::vector<ConfigValue> written = optionConfigValues(values, static_cast<OptionLine>(i));
+        writes.push_back(optionConfigValues(values, static_cast<OptionLine>(i)));
+        names.push_back(optionLabel(static_cast<OptionLine>(i)));
+    }
+    for (const ActionRow& row : kActionRows) {
+        writes.push_back({{row.setting, "T"}});
+        names.push_back(row.name);
+    }
+    for (size_t i = 0; i < writes.size(); ++i) {
+        const std::vector<ConfigValue>& written = writes[i];
         for (const Arrangement& arrangement : arrangements) {
             std::string before;
             for (const ConfigValue& value : written) before += arrangement.lines(value.key, oldValue(value.key));
             const std::string after = withConfigValues(before, written);
-            SCOPED_TRACE(testing::Message() << optionLabel(static_cast<OptionLine>(i)) << ", " << arrangement.name
+            SCOPED_TRACE(testing::Message() << names[i] << ", " << arrangement.name
                                             << ":\n" << after);
             ConfigSettings settings;
             std::istringstream in(after);

@@ -53,6 +53,12 @@ TEST(OptionsMenu, ValuesStepWithinTheirLimits) {
         {OptionLine::Brightness, [](OptionValues&) {}, -1, false, "0.00"},
         {OptionLine::Brightness, [](OptionValues& v) { v.brightness = 20; }, +1, false, "0.20"},
         {OptionLine::ApplyAtStart, [](OptionValues&) {}, +1, true, "on"},
+        {OptionLine::LookSpeed, [](OptionValues&) {}, +1, true, "105 degrees/s"},
+        {OptionLine::LookSpeed, [](OptionValues& v) { v.lookSpeed = 360; }, +1, false, "360 degrees/s"},
+        {OptionLine::LookSpeed, [](OptionValues& v) { v.lookSpeed = 30; }, -1, false, "30 degrees/s"},
+        {OptionLine::WalkKeys, [](OptionValues&) {}, -1, true, "toggle"},
+        {OptionLine::KeypadDigits, [](OptionValues&) {}, +1, true, "on"},
+        {OptionLine::Controls, [](OptionValues&) {}, +1, false, "Enter"},  // a page, opened by the screen
     };
     for (const Case& c : cases) {
         OptionValues values;
@@ -83,6 +89,9 @@ TEST(OptionsMenu, FileLinesReadBackAsTheValues) {
     values.fullscreen = true;
     values.windowSize = {1280, 720};
     values.brightness = 7;
+    values.lookSpeed = 150;
+    values.walkToggles = true;
+    values.keypadDigits = true;
     values.applyAtStart = true;
     std::string text;
     for (int i = 0; i < kOptionLineCount; ++i)
@@ -90,7 +99,7 @@ TEST(OptionsMenu, FileLinesReadBackAsTheValues) {
     EXPECT_EQ(text,
               "quality = fast\nvolume = 35\nsound_on = 0\nmouse_sensitivity = 250\ninvert_mouse = 1\n"
               "field_of_view = 75\nfps = -1\nfullscreen = 1\nwindow_width = 1280\nwindow_height = 720\n"
-              "brightness = 7\napply_at_start = 1\n");
+              "brightness = 7\nlook_speed = 150\nwalk_toggles = 1\nkeypad_digits = 1\napply_at_start = 1\n");
     ConfigSettings settings;
     std::istringstream in(text);
     readConfigLines(in, settings);
@@ -109,16 +118,21 @@ TEST(OptionsMenu, FileLinesReadBackAsTheValues) {
     EXPECT_TRUE(settings.hasBrightness);
     EXPECT_EQ(settings.brightness, 7);
     EXPECT_TRUE(settings.hasApplyAtStart && settings.applyAtStart);
+    EXPECT_EQ(settings.lookSpeed, 150);
+    EXPECT_TRUE(settings.hasWalkToggles && settings.walkToggles);
+    EXPECT_TRUE(settings.hasKeypadDigits && settings.keypadDigits);
 }
 
 TEST(OptionsMenu, ShowsTheGamesOwnSettings) {
     FreshGameRecords fresh;
     OptionValues values = optionValuesOf(gameState);
-    const char* defaults[kOptionLineCount] = {"full", "80", "on", "100 %", "off", "55 degrees", "60 FPS",
-                                              "off", "1000 x 800", "0.00", "off"};
-    const char* labels[kOptionLineCount] = {"quality", "volume", "sound", "mouse sensitivity", "invert mouse",
-                                            "field of view", "frame-rate cap", "full screen", "window size",
-                                            "brightness", "apply at start"};
+    const char* defaults[kOptionLineCount] = {"full",  "80",           "on",   "100 %", "off",   "55 degrees",
+                                              "60 FPS", "off",         "1000 x 800", "0.00", "90 degrees/s",
+                                              "hold",  "off",          "Enter", "off"};
+    const char* labels[kOptionLineCount] = {"quality",       "volume",        "sound",         "mouse sensitivity",
+                                            "invert mouse",  "field of view", "frame-rate cap", "full screen",
+                                            "window size",   "brightness",    "look keys' speed", "walk keys",
+                                            "keypad digits", "controls",      "apply at start"};
     for (int i = 0; i < kOptionLineCount; ++i) {
         EXPECT_STREQ(optionLabel(static_cast<OptionLine>(i)), labels[i]);
         EXPECT_EQ(optionValueText(values, static_cast<OptionLine>(i)), defaults[i]) << labels[i];

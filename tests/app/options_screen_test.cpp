@@ -87,23 +87,32 @@ TEST_F(OptionsScreen, KeysGoToTheScreenAndChangesAreWritten) {
     EXPECT_EQ(readFile(configFilePath), before);  // nothing changed, nothing written
 
     // Down to the volume, Left twice: 70 in the game and in the file, the
-    // file's other bytes as they were.
+    // file's other bytes as they were.  The first change also turns "apply
+    // at start" on, so that the next start keeps it.
     press(GLFW_KEY_DOWN);
     EXPECT_EQ(gameState.options.chosen, 1);
     press(GLFW_KEY_LEFT);
     handleKey(gl.window, GLFW_KEY_LEFT, GLFW_REPEAT, false);  // held: a repeat steps too
     EXPECT_EQ(gameState.volume, 70);
-    EXPECT_EQ(readFile(configFilePath),
-              "# my settings\r\nwindow_width = 1000\r\nwindow_height = 800\r\nfps = 60\r\nvolume = 70\r\n");
+    EXPECT_EQ(readFile(configFilePath), "# my settings\r\nwindow_width = 1000\r\nwindow_height = 800\r\nfps = "
+                                        "60\r\nvolume = 70\r\napply_at_start = 1\r\n");
+    EXPECT_TRUE(gameState.options.applyAtStart);
     handleKey(gl.window, GLFW_KEY_LEFT, GLFW_RELEASE, false);
     EXPECT_EQ(gameState.volume, 70);
 
-    // Up from the first line goes round to the last: "apply at start".
+    // Up from the first line goes round to the last: "apply at start",
+    // which the player may turn off again; it then stays off.
     press(GLFW_KEY_UP);
     press(GLFW_KEY_UP);
     EXPECT_EQ(gameState.options.chosen, kOptionLineCount - 1);
     press(GLFW_KEY_RIGHT);
-    EXPECT_TRUE(gameState.options.applyAtStart);
+    EXPECT_FALSE(gameState.options.applyAtStart);
+    EXPECT_FALSE(configAppliesAtStart(configFilePath));
+    press(GLFW_KEY_DOWN);
+    press(GLFW_KEY_RIGHT);  // the quality: one more change
+    EXPECT_FALSE(configAppliesAtStart(configFilePath));
+    gameState.options.chosen = kOptionLineCount - 1;
+    press(GLFW_KEY_RIGHT);
     EXPECT_TRUE(configAppliesAtStart(configFilePath));
 
     // The frame-rate cap and the mouse, as F4 would set them.
@@ -230,14 +239,14 @@ TEST_F(OptionsScreen, WheelAndClicks) {
     optionsClick(gl.window, GLFW_MOUSE_BUTTON_LEFT, x, windowY(soundMiddle));
     EXPECT_EQ(gameState.options.chosen, static_cast<int>(OptionLine::Sound));
     EXPECT_TRUE(gameState.muted);
-    EXPECT_EQ(readFile(configFilePath), "sound_on = 0\n");
+    EXPECT_EQ(readFile(configFilePath), "sound_on = 0\napply_at_start = 1\n");
     const float volumeMiddle = layout.firstBaseline - layout.rowStep * static_cast<int>(OptionLine::Volume) + 10.0f;
     optionsClick(gl.window, GLFW_MOUSE_BUTTON_RIGHT, x, windowY(volumeMiddle));
     EXPECT_EQ(gameState.volume, 75);
     optionsClick(gl.window, GLFW_MOUSE_BUTTON_LEFT, x, windowY(layout.titleBaseline + 20.0f));
     EXPECT_EQ(gameState.volume, 75);
     EXPECT_EQ(gameState.options.chosen, static_cast<int>(OptionLine::Volume));
-    EXPECT_EQ(readFile(configFilePath), "sound_on = 0\nvolume = 75\n");
+    EXPECT_EQ(readFile(configFilePath), "sound_on = 0\napply_at_start = 1\nvolume = 75\n");
 }
 
 // Holding Left or Right: numbers go on stepping with the key's repeats, but
@@ -259,8 +268,9 @@ TEST_F(OptionsScreen, RepeatsStepNumbersOnly) {
         {OptionLine::FrameRateCap, [] { return std::to_string(gameState.refreshRate); }, "120"},
         {OptionLine::FullScreen, [] { return std::string(gameState.fullscreen ? "full screen" : "window"); },
          "full screen"},
+        // On since the first change above: one press turns it off.
         {OptionLine::ApplyAtStart, [] { return std::string(gameState.options.applyAtStart ? "on" : "off"); },
-         "on"},
+         "off"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(optionLabel(c.line));
@@ -326,4 +336,71 @@ TEST_F(OptionsScreen, KeysKeepTheFilesOwnLinesInStep) {
     dir.write("config.txt", "quality = full\r\nsound_on = 1\r\nbrightness = 0\r\nfps = 60\r\n");
     for (int key : {GLFW_KEY_F9, GLFW_KEY_M, GLFW_KEY_F6, GLFW_KEY_F6, GLFW_KEY_F6, GLFW_KEY_F7}) press(key);
     EXPECT_EQ(readFile(configFilePath), "quality = auto\r\nsound_on = 0\r\nbrightness = 2\r\nfps = 60\r\n");
+}
+
+// The controls page: the controls line opens it; choose an action, Enter,
+// then the new key.  A key another action has swaps the two, and the page
+// says so; Backspace cancels the wait, a digit is refused; the last line
+// puts every key back.  Each change goes into the file, F4 reads it back.
+TEST_F(OptionsScreen, ControlsPageBindsSwapsAndPutsBack) {
+    press(GLFW_KEY_O);
+    gameState.options.chosen = static_cast<int>(OptionLine::Controls);
+    press(GLFW_KEY_ENTER);
+    ASSERT_TRUE(gameState.options.controlsPage);
+    for (int i = 0; i < static_cast<int>(Action::OpenPanel); ++i) press(GLFW_KEY_DOWN);
+    press(GLFW_KEY_ENTER);
+    EXPECT_TRUE(gameState.options.waitingForKey);
+    press(GLFW_KEY_5);  // the digits stay the digits
+    EXPECT_TRUE(gameState.options.waitingForKey);
+    EXPECT_EQ(gameState.options.status, "5 stays a digit: press another key");
+    press(GLFW_KEY_F);
+    EXPECT_FALSE(gameState.options.waitingForKey);
+    EXPECT_EQ(gameState.controls.key(Action::OpenPanel), GLFW_KEY_F);
+    EXPECT_EQ(readFile(configFilePath), "key_open_panel = F\napply_at_start = 1\n");
+
+    // C is the clue view's: the two swap.
+    press(GLFW_KEY_ENTER);
+    press(GLFW_KEY_C);
+    EXPECT_EQ(gameState.controls.key(Action::OpenPanel), GLFW_KEY_C);
+    EXPECT_EQ(gameState.controls.key(Action::ClueView), GLFW_KEY_F);
+    EXPECT_EQ(gameState.options.status, "open the panel: C (taken from clue view, which now has F)");
+    EXPECT_EQ(readFile(configFilePath), "key_open_panel = C\napply_at_start = 1\nkey_clue_view = F\n");
+
+    // Backspace cancels a wait; Backspace again leaves the page; O closes.
+    press(GLFW_KEY_DOWN);
+    press(GLFW_KEY_ENTER);
+    press(GLFW_KEY_BACKSPACE);
+    EXPECT_FALSE(gameState.options.waitingForKey);
+    EXPECT_EQ(gameState.controls.key(Action::ClueView), GLFW_KEY_F);
+    EXPECT_EQ(gameState.options.status, "No key changed");
+    press(GLFW_KEY_BACKSPACE);
+    EXPECT_FALSE(gameState.options.controlsPage);
+    EXPECT_TRUE(gameState.options.open);
+    press(GLFW_KEY_O);
+    EXPECT_FALSE(gameState.options.open);
+
+    // F4 in a fresh game reads the keys back; the new panel key reaches the
+    // stations as the panel's.
+    resetGameRecords();
+    gameState.window = gl.window;
+    configFilePath = dir.file("config.txt");
+    applyConfigFile(gl.window);
+    EXPECT_EQ(gameState.controls.key(Action::OpenPanel), GLFW_KEY_C);
+    EXPECT_EQ(gameState.controls.key(Action::ClueView), GLFW_KEY_F);
+
+    // The last line: every key back to its default, in the file too.
+    press(GLFW_KEY_O);
+    gameState.options.chosen = static_cast<int>(OptionLine::Controls);
+    press(GLFW_KEY_RIGHT);
+    press(GLFW_KEY_UP);  // round to the last line
+    EXPECT_EQ(gameState.options.chosenAction, kActionCount);
+    press(GLFW_KEY_ENTER);
+    EXPECT_EQ(gameState.controls.keys, Controls().keys);
+    EXPECT_EQ(gameState.options.status, "Every key is back to its default");
+    ConfigSettings settings;
+    std::istringstream in(readFile(configFilePath));
+    readConfigLines(in, settings);
+    EXPECT_EQ(settings.bindings.size(), static_cast<size_t>(kActionCount));
+    for (const ConfigSettings::Binding& binding : settings.bindings)
+        EXPECT_EQ(binding.key, actionRow(binding.action).defaultKey) << actionRow(binding.action).name;
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include <epoxy/gl.h>
+#include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
 #include "app/game_state.h"
@@ -621,8 +622,8 @@ TEST_F(Overlay, OptionsScreenLinesAndVeil) {
         return textAdvanceWidth(*scene.overlay.help, text);
     };
     std::vector<OverlayLine> lines = overlayLines(gameState, StationSign(), width);
-    // The two message lines, the title, 11 x (name, value), the footer.
-    ASSERT_EQ(lines.size(), 2u + 1u + 22u + 1u);
+    // The two message lines, the title, 15 x (name, value), the footer.
+    ASSERT_EQ(lines.size(), 2u + 1u + 30u + 1u);
     EXPECT_EQ(lines[2].text, kOptionsTitle);
     EXPECT_EQ(lines[3].text, "quality");
     EXPECT_EQ(lines[4].text, "full");
@@ -630,8 +631,8 @@ TEST_F(Overlay, OptionsScreenLinesAndVeil) {
     EXPECT_EQ(lines[6].text, "<  80  >");
     EXPECT_EQ(lines[6].color, kOptionsChosenColor);
     EXPECT_EQ(lines[4].color, kOptionsColor);
-    EXPECT_EQ(lines[23].text, "apply at start");
-    EXPECT_EQ(lines[25].text, kOptionsFooter);
+    EXPECT_EQ(lines[31].text, "apply at start");
+    EXPECT_EQ(lines[33].text, kOptionsFooter);
     for (const OverlayLine& line : lines) {
         if (line.text.empty()) continue;
         SCOPED_TRACE(line.text);
@@ -642,7 +643,7 @@ TEST_F(Overlay, OptionsScreenLinesAndVeil) {
         EXPECT_LE(box.top, 800.0f);
     }
     // The title and the footer are centred.
-    for (size_t i : {size_t(2), size_t(25)}) {
+    for (size_t i : {size_t(2), size_t(33)}) {
         Box box = expectedBox(*scene.overlay.help, lines[i].text, lines[i].x, lines[i].y, lines[i].scale);
         EXPECT_NEAR((box.left + box.right) / 2, 500.0f, 4.0f) << lines[i].text;
     }
@@ -665,6 +666,67 @@ TEST_F(Overlay, OptionsScreenLinesAndVeil) {
     const unsigned char* corner = &pixels[(10 * 1000 + 10) * 4];
     EXPECT_LT(corner[0], 140);
     EXPECT_GT(corner[0], 60);
+}
+
+// The controls page: every action with its key in two columns, then the
+// line that puts them back; the chosen line in its colour with a plate
+// behind it; the footer says how to choose and change.  At every window
+// size from 640 x 480 up, every line lies inside the window and no two
+// overlap, even with the longest key names.
+TEST_F(Overlay, ControlsPageLinesFitAndDoNotOverlap) {
+    OverlayScene scene;
+    ASSERT_TRUE(scene.gl.ok());
+    gameState.showFrameTime = false;
+    gameState.options.open = true;
+    gameState.options.controlsPage = true;
+    gameState.options.chosenAction = static_cast<int>(Action::OpenPanel);
+    const OverlayTextWidth width = [&scene](OverlayFont, const char* text) {
+        return textAdvanceWidth(*scene.overlay.help, text);
+    };
+    std::vector<OverlayLine> lines = overlayLines(gameState, StationSign(), width);
+    // The two message lines, the title, 28 x (name, key), the defaults line, the footer.
+    ASSERT_EQ(lines.size(), 2u + 1u + 56u + 1u + 1u);
+    EXPECT_EQ(lines[2].text, kControlsTitle);
+    EXPECT_EQ(lines[3].text, "walk forward");
+    EXPECT_EQ(lines[4].text, "W");
+    const size_t openPanel = 3 + 2 * static_cast<size_t>(Action::OpenPanel);
+    EXPECT_EQ(lines[openPanel].text, "open the panel");
+    EXPECT_EQ(lines[openPanel + 1].text, "<  E  >");
+    EXPECT_EQ(lines[openPanel + 1].color, kOptionsChosenColor);
+    EXPECT_EQ(lines[59].text, kControlsDefaultsLine);
+    EXPECT_EQ(lines[60].text, kControlsFooter);
+    std::vector<OverlayShape> shapes = overlayShapes(gameState, StationSign(), width);
+    ASSERT_EQ(shapes.size(), 2u);
+    EXPECT_LT(shapes[1].corners[0].y, lines[openPanel].y);
+    EXPECT_GT(shapes[1].corners[2].y, lines[openPanel].y + 10.0f);
+    EXPECT_LT(shapes[1].corners[0].x, lines[openPanel].x);
+
+    // The longest names on every key, waiting for a key, and a status line.
+    for (const ActionRow& row : kActionRows) gameState.controls.key(row.action) = GLFW_KEY_KP_ENTER;
+    gameState.options.waitingForKey = true;
+    gameState.options.status = "open the panel: Keypad Enter (taken from walk on without holding, which now has E)";
+    for (glm::vec2 size : {glm::vec2(1000, 800), glm::vec2(640, 480), glm::vec2(1280, 1024), glm::vec2(800, 600)}) {
+        SCOPED_TRACE(testing::Message() << size.x << " x " << size.y);
+        gameState.windowWidth = size.x;
+        gameState.windowHeight = size.y;
+        lines = overlayLines(gameState, StationSign(), width);
+        std::vector<Box> boxes;
+        for (const OverlayLine& line : lines) {
+            if (line.text.empty()) continue;
+            boxes.push_back(expectedBox(*scene.overlay.help, line.text, line.x, line.y, line.scale));
+            const Box& box = boxes.back();
+            EXPECT_GE(box.left, 0.0f) << line.text;
+            EXPECT_LE(box.right, size.x) << line.text;
+            EXPECT_GE(box.bottom, 0.0f) << line.text;
+            EXPECT_LE(box.top, size.y) << line.text;
+        }
+        for (size_t i = 0; i < boxes.size(); ++i)
+            for (size_t j = i + 1; j < boxes.size(); ++j) {
+                const bool overlap = boxes[i].left < boxes[j].right && boxes[j].left < boxes[i].right &&
+                                     boxes[i].bottom < boxes[j].top && boxes[j].bottom < boxes[i].top;
+                EXPECT_FALSE(overlap) << i << " and " << j;
+            }
+    }
 }
 
 // The notice: the key's line centred at the bottom, in the message font,
