@@ -2,7 +2,8 @@
 # picture behind stands still and dims; Down to the volume and Left twice
 # write "volume = 70" into config.txt with every other byte as it was; O
 # closes it and the game goes on where it stood.  Then F9 in full screen
-# says its line in the window, read with tesseract.
+# says its line in the window, read with tesseract.  The first change also
+# turned "apply at start" on: the next start applies the file.
 source "$(dirname "$0")/lib/driver.bash" "$@"
 
 VIEW_REGION=700x500+250+50      # the middle of the start view, clear of the fireworks and the notices
@@ -12,7 +13,8 @@ NOTICE_COLOUR="#F2F2F2"         # the notices' text
 # The player's settings file, with a comment, another key and Windows line ends.
 printf '# my settings\r\nwindow_width = 1000\r\nwindow_height = 800\r\nfps = 60\r\nvolume = 80\r\nmouse_sensitivity = 100\r\n' \
   > "$WORK/config.txt"
-EXPECTED=$(printf '# my settings\r\nwindow_width = 1000\r\nwindow_height = 800\r\nfps = 60\r\nvolume = 70\r\nmouse_sensitivity = 100\r\n' | od -c)
+# The first change on the screen also turns "apply at start" on.
+EXPECTED=$(printf '# my settings\r\nwindow_width = 1000\r\nwindow_height = 800\r\nfps = 60\r\nvolume = 70\r\nmouse_sensitivity = 100\r\napply_at_start = 1\r\n' | od -c)
 
 # The notice's text in a region, read by tesseract (black on white, enlarged).
 read_notice() {   # <picture> <region>
@@ -34,7 +36,7 @@ open_level=$(mean_level "$WORK/open_b.png" "$DIM_REGION")
 echo "   mean level right of the lines: $before_level before, $open_level with the screen open"
 awk -v a="$before_level" -v b="$open_level" 'BEGIN { exit !(b < a * 0.8) }' || fail "the picture behind is not dimmed"
 
-echo "-- Down to the volume, Left twice: config.txt holds volume = 70, the rest as it was"
+echo "-- Down to the volume, Left twice: config.txt holds volume = 70 and apply_at_start = 1, the rest as it was"
 press Down
 press Left 2
 for _ in $(seq 100); do
@@ -92,11 +94,17 @@ for try in $(seq 60); do
 done
 case "$text" in *Quality*auto*) ;; *) fail "F9's line is not in the window (read: $text)" ;; esac
 
-echo "-- quality fast and \"apply at start\" on: the next start applies the file"
+echo "-- quality fast, \"apply at start\" (on since the first change) off and on: the next start applies the file"
 press o
 press Right            # the first line, quality: auto -> fast
 wait_for_line "Quality: fast"
-press Up; press Right  # round to the last line, "apply at start"
+press Up; press Right  # round to the last line, "apply at start": off
+for _ in $(seq 100); do
+  grep -q "apply_at_start = 0" "$WORK/config.txt" && break
+  sleep 0.1
+done
+grep -q "apply_at_start = 0" "$WORK/config.txt" || fail "apply at start could not be turned off"
+press Right            # and on again
 for _ in $(seq 100); do
   grep -q "apply_at_start = 1" "$WORK/config.txt" && break
   sleep 0.1
