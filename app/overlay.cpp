@@ -75,6 +75,9 @@ constexpr float kBannerNaturalScale = 2.5f;
 // The station counted from 1, as the player knows it.
 constexpr const char* kLockedSignFormat = "station %d of 7: solve the earlier ones first";
 constexpr const char* kDoneSignFormat = "station %d of 7: solved";
+// An eye-piece looked at before its turn: the one that comes first, as the
+// booths' signs number them.
+constexpr const char* kClueNotYetFormat = "EYE %d comes first";
 
 enum class SignIcon { None, Lock, Tick };
 
@@ -137,6 +140,12 @@ SignLayout layoutSign(const GameState& state, const StationSign& sign, const Ove
         addPart(layout, text, besideX + kSignIconWidth, besideY, locked ? kLockedColor : kDoneColor);
         break;
     }
+    case StationSignKind::ClueNotYet:
+        std::snprintf(text, sizeof text, kClueNotYetFormat, sign.clue + 1);
+        layout.icon = SignIcon::Lock;
+        layout.iconAt = glm::vec2(besideX, besideY);
+        addPart(layout, text, besideX + kSignIconWidth, besideY, kLockedColor);
+        break;
     case StationSignKind::CodeView:
     case StationSignKind::ClueView: {
         const std::string line = sign.kind == StationSignKind::CodeView ? codeViewSignText(state.controls)

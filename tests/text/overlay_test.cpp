@@ -439,6 +439,13 @@ StationSign signOf(StationSignKind kind, int station, CodeKeyAction code = CodeK
     return sign;
 }
 
+// Looking at a later eye-piece of the last station while `first` is due.
+StationSign eyePieceOutOfTurn(int first) {
+    StationSign sign = signOf(StationSignKind::ClueNotYet, 6);
+    sign.clue = first;
+    return sign;
+}
+
 }  // namespace
 
 // What each sign lists after the two message lines, where, and the shapes
@@ -476,6 +483,8 @@ TEST_F(Overlay, SignsBesideTheCrosshair) {
          besideX + kSignIconWidth, besideY, locked, 3 + 4},
         {"done", signOf(StationSignKind::Done, 0), {"station 1 of 7: solved"}, besideX + kSignIconWidth, besideY,
          done, 3 + 2},
+        {"eye-piece out of turn", eyePieceOutOfTurn(1), {"EYE 2 comes first"}, besideX + kSignIconWidth, besideY,
+         locked, 3 + 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
