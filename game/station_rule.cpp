@@ -12,9 +12,9 @@ bool looksAt(glm::vec3 eye, glm::vec3 forward, glm::vec3 target) {
     return glm::dot(forward, toTarget / length) > kLookTolerance;
 }
 
-// The middle of the station's panel.
+// The middle of the station's panel, as the level draws it.
 glm::vec3 panelMiddle(const PuzzleStation& station) {
-    return station.codeViewPoint + station.codeViewDirection * station.panelDistance;
+    return station.codeViewPoint + station.codeViewDirection * station.panelDistance + station.panelOffset;
 }
 
 int currentStation(const PuzzleState& state) {
