@@ -70,9 +70,21 @@ solved() {
   screenshot "$WORK/${name}_typed.png"
   expect_regions_differ "$WORK/${name}_code.png" "$WORK/${name}_typed.png" "$TYPED_REGION" 0.03 \
     "$2 $3 $4 $5: the typed digits do not show"
-  press "$6"; settle
-  screenshot "$WORK/${name}_sign.png"
-  expect_regions_differ "$WORK/${name}_station.png" "$WORK/${name}_sign.png" "$TYPED_REGION" 0.03 "$6: no sign answered the code"
+  press "$6"
+  # The sign shows for a second: pictures are taken one after another, no
+  # waiting on the game, and one of them must show something where the
+  # digits were that is neither the typed digits nor the eye's own view.
+  local i d1 d2 seen=""
+  for i in $(seq 8); do screenshot "$WORK/${name}_sign$i.png"; done
+  crop "$WORK/${name}_typed.png" "$TYPED_REGION" "$WORK/typed_region.png"
+  crop "$WORK/${name}_station.png" "$TYPED_REGION" "$WORK/station_region.png"
+  for i in $(seq 8); do
+    crop "$WORK/${name}_sign$i.png" "$TYPED_REGION" "$WORK/sign_region.png"
+    d1=$(picture_difference "$WORK/typed_region.png" "$WORK/sign_region.png")
+    d2=$(picture_difference "$WORK/station_region.png" "$WORK/sign_region.png")
+    awk -v a="$d1" -v b="$d2" 'BEGIN { exit !(a + 0 >= 0.03 && b + 0 >= 0.03) }' && seen=$i && break
+  done
+  [ -n "$seen" ] || fail "$6: no sign answered the code (last differences $d1 from the digits, $d2 from the view)"
   sleep 1.5; settle
   screenshot "$WORK/${name}_solved.png"
   expect_regions_differ "$WORK/${name}_code.png" "$WORK/${name}_solved.png" "$MIDDLE" 0.05 "$6: the code view stayed"

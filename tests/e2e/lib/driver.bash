@@ -252,15 +252,15 @@ fireworks_moved() {
   fail "$2 ($n pixels changed)"
 }
 
-# Holds a key down for the given seconds as measured here, the game left
-# to run on its own in between (no F7 waits inside the hold): the look keys
-# turn the view by the time they are held, to within a frame at either end.
-# The game has handled everything before, and drawn a frame after, the hold.
+# Holds a key down for the given seconds, the game left to run on its own
+# in between (no F7 waits inside the hold): the look keys turn the view by
+# the time they are held, to within a frame at either end.  One xdotool
+# process presses, waits and releases, so that starting a second one on a
+# loaded machine does not lengthen the hold.  The game has handled
+# everything before, and drawn a frame after, the hold.
 hold_exactly() {
   settle
-  xdotool keydown "$1"
-  sleep "$2"
-  xdotool keyup "$1"
+  xdotool keydown "$1" sleep "$2" keyup "$1"
   settle
 }
 
