@@ -70,7 +70,7 @@ void toggleCodeView(const PuzzleStation& station, CodeKeyAction action) {
     if (action == CodeKeyAction::LeaveCodeView) {
         leaveView();
     } else if (action == CodeKeyAction::OpenCodeView) {
-        enterView(station.codeViewPoint, station.codeViewDirection);
+        enterView(station.codeViewPoint, codeViewFacing(station));
         puzzles.codeViewActive = true;
     }
 }

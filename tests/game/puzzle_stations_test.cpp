@@ -11,6 +11,7 @@
 #include "app/game_state.h"
 #include "game/level_codes.h"
 #include "game/puzzle_stations.h"
+#include "game/station_rule.h"
 #include "physics/movable_meshes.h"
 #include "render/camera.h"
 #include "scene/model.h"
@@ -119,7 +120,7 @@ TEST_F(PuzzleStations, EnterSolvesOnlyWhenTheLastDigitsAreTheCode) {
             EXPECT_TRUE(puzzles.codeViewActive) << c.typed;
             EXPECT_TRUE(camera.locked);
             EXPECT_EQ(camera.position, s0.codeViewPoint);
-            EXPECT_EQ(camera.forward, s0.codeViewDirection);
+            EXPECT_EQ(camera.forward, codeViewFacing(s0));  // the view looks at its panel
         }
     }
 }
@@ -342,7 +343,7 @@ TEST_F(PuzzleStations, TheSoundsAreToldOfEveryEventWhereItHappensAndOfEachObstac
     puzzleEventHook = hearPuzzle;
     meshDisplacedHook = hearMesh;
     const PuzzleStation& first = puzzles.stations[0];
-    const glm::vec3 panel = first.codeViewPoint + first.codeViewDirection;
+    const glm::vec3 panel = first.codeViewPoint + codeViewFacing(first);
 
     standBefore(0);
     const glm::vec3 eye = camera.position;
