@@ -21,6 +21,7 @@ const std::array<ActionRow, kActionCount> kActionRows = {{
     {Action::ConfirmCode, "confirm a code", GLFW_KEY_ENTER, "key_confirm"},
     {Action::ClearCode, "clear the code", GLFW_KEY_SPACE, "key_clear"},
     {Action::Hint, "hint", GLFW_KEY_H, "key_hint"},
+    {Action::CloseHint, "close the hint", GLFW_KEY_X, "key_close_hint"},
     {Action::NoClip, "no-clip flight", GLFW_KEY_Q, "key_no_clip"},
     {Action::Mute, "sound on/off", GLFW_KEY_M, "key_mute"},
     {Action::Options, "options", GLFW_KEY_O, "key_options"},
@@ -190,7 +191,7 @@ std::vector<std::string> controlLines(const Controls& c) {
                 " - code view / clue view on/off",
             "0-9, " + nameOf(c, Action::ConfirmCode) + " - type a code, confirm it",
             line(Action::ClearCode, "clear the typed code"),
-            line(Action::Hint, "a hint for the station due"),
+            nameOf(c, Action::Hint) + " / " + nameOf(c, Action::CloseHint) + " - a hint (the next) / close it",
             line(Action::PictureQuality, "picture quality: full, auto, fast"),
             look + " - look around",
             line(Action::AutoWalk, "walk on / stop")};

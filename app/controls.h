@@ -24,6 +24,7 @@ enum class Action {
     ConfirmCode,
     ClearCode,
     Hint,
+    CloseHint,
     NoClip,
     Mute,
     Options,
@@ -39,7 +40,7 @@ enum class Action {
     FullScreen,
     WindowOrdering,
 };
-constexpr int kActionCount = 28;
+constexpr int kActionCount = 29;
 
 // One row of the table.
 struct ActionRow {

@@ -40,7 +40,7 @@ const char* const kControlLines[10] = {
     "E / C - code view / clue view on/off",
     "0-9, Enter - type a code, confirm it",
     "Space - clear the typed code",
-    "H - a hint for the station due",
+    "H / X - a hint (the next) / close it",
     "F9 - picture quality: full, auto, fast",
 };
 

@@ -1,6 +1,7 @@
 #include "game/puzzle_stations.h"
 
 #include <cmath>
+#include <limits>
 #include <iostream>
 
 #include <GLFW/glfw3.h>
@@ -192,20 +193,38 @@ void showHint() {
     size_t due = 0;
     while (due < puzzles.stations.size() && puzzles.stations[due].solved) ++due;
     std::string line;
+    std::string keys = kHintKeysTemplate;
     if (due == puzzles.stations.size()) {
         line = kAllSolvedHint;
+        keys = kHintCloseTemplate;
     } else {
         if (puzzles.hintStation != due) {
             puzzles.hintStation = due;
             puzzles.hintsShown = 0;
         }
-        const size_t n = puzzles.hintsShown++ % kStationHints[due].size();
+        // The next hint while one is on the screen; the same again when it
+        // was closed (or the player never saw it go).
+        const bool onScreen = hintOnScreen();
+        if (onScreen || puzzles.hintsShown == 0) ++puzzles.hintsShown;
+        const size_t n = (puzzles.hintsShown - 1) % kStationHints[due].size();
         line = "Hint " + std::to_string(n + 1) + "/" + std::to_string(kStationHints[due].size()) + ": " +
                withBoundKeys(kStationHints[due][n], gameState.controls);
     }
-    gameState.hintMessage = line;
-    gameState.hintUntil = gameState.lastFrameTime + kHintSeconds;
+    gameState.hintMessage = line + withBoundKeys(keys, gameState.controls);
+    gameState.hintUntil = std::numeric_limits<double>::infinity();
+    puzzles.hintShown = true;
     std::cout << line << std::endl;
+}
+
+bool hintOnScreen() {
+    return puzzles.hintShown && !gameState.hintMessage.empty() && gameState.lastFrameTime < gameState.hintUntil;
+}
+
+void closeHint() {
+    if (!puzzles.hintShown) return;
+    puzzles.hintShown = false;
+    gameState.hintMessage.clear();
+    gameState.hintUntil = 0;
 }
 
 void handlePuzzleKey(int key) {
@@ -221,13 +240,17 @@ void handlePuzzleKey(int key) {
     if (keys.station >= 0) {
         const size_t k = static_cast<size_t>(keys.station);
         PuzzleStation& station = puzzles.stations[k];
-        if (react(station, kind, k + 1 == puzzles.stations.size(), keys)) station.solved = true;
+        if (react(station, kind, k + 1 == puzzles.stations.size(), keys)) {
+            station.solved = true;
+            closeHint();  // its hint is done with
+        }
     }
 
     std::string& buffer = gameState.statusMessage;
     if (kind == PuzzleKey::Enter && !inCodeView && !buffer.empty()) {
         gameState.hintMessage = withBoundKeys(kOpenPanelFirstTemplate, gameState.controls);
         gameState.hintUntil = gameState.lastFrameTime + kOpenPanelFirstSeconds;
+        puzzles.hintShown = false;  // the hint gives way to it
     }
     if (buffer.size() > kCodeBufferLength) buffer.erase(0, buffer.size() - kCodeBufferLength);
     if (kind != PuzzleKey::Digit) buffer.clear();

@@ -47,7 +47,8 @@ struct PuzzleStation {
 struct PuzzleState {
     std::array<PuzzleStation, 7> stations;
     size_t hintStation = 7;               // the station the last hint was about (7: none yet)
-    size_t hintsShown = 0;                // hints shown for it; the next is hint hintsShown % 3
+    size_t hintsShown = 0;                // hints shown for it; the last shown is hint (hintsShown - 1) % 3
+    bool hintShown = false;               // a hint is on the screen (until closed, or its station solved)
     bool codeViewActive = false;          // a code view is shown
     bool clueViewActive = false;          // a clue view is shown
     glm::vec3 savedEyePosition{0.0f};     // eye when the shown view was entered
@@ -73,7 +74,10 @@ constexpr size_t kCodeBufferLength = 10;    // statusMessage keeps the last 10 d
 constexpr float kCodeViewRange = 10.0f;     // horizontal distance to a code viewpoint, strictly less
 constexpr float kLookTolerance = 0.95f;     // cosine: the eye must look within about 18.2 degrees
 constexpr double kCodeSignSeconds = 1.0;    // how long Enter's answer shows
-constexpr double kHintSeconds = 6.0;        // how long a hint shows
+// After a hint on the screen (not on the console): how to get the next one
+// and how to close it, with the keys bound now.
+constexpr const char* kHintKeysTemplate = "   ({key_hint}: next hint, {key_close_hint}: close)";
+constexpr const char* kHintCloseTemplate = "   ({key_close_hint}: close)";
 constexpr const char* kAllSolvedHint = "Every station is solved.";
 // Enter outside a code view with digits typed: where a code goes.
 constexpr const char* kOpenPanelFirstText = "Open a panel with E first, then type its code and press Enter.";
@@ -91,8 +95,15 @@ void resetPuzzles();
 // the main-row digits act; every other key is ignored.
 void handlePuzzleKey(int key);
 
-// H: the next hint for the first unsolved station, in turn where to go,
-// what to look at and how to read it, then again from the first; a station
-// newly due starts at its first.  Shown in the overlay for kHintSeconds and
-// printed on the console as "Hint n/3: ...".  Changes nothing else.
+// H: a hint for the first unsolved station, in turn where to go, what to
+// look at and how to read it, then again from the first; a station newly
+// due starts at its first.  H while a hint is on the screen gives the next,
+// H after it was closed the same again.  It stays on the screen until
+// closed (closeHint, the close-hint key) or its station is solved, with a
+// word on how to get the next and close it, and is printed on the console
+// as "Hint n/3: ...".  Changes nothing else.
 void showHint();
+// Whether a hint is on the screen now.
+bool hintOnScreen();
+// Takes the hint off the screen (nothing when none is on it).
+void closeHint();

@@ -10,6 +10,7 @@
 
 #include "app/game_state.h"
 #include "app/input.h"
+#include "game/puzzle_stations.h"
 #include "render/camera.h"
 #include "scene/model.h"
 #include "support/gl_context.h"
@@ -259,7 +260,12 @@ TEST_F(InputTest, HShowsTheNextHintAndKeepsTheTypedDigits) {
     const std::string console = testing::internal::GetCapturedStdout();
     EXPECT_EQ(console.rfind("Hint 1/3: ", 0), 0u) << console;
     EXPECT_EQ(std::count(console.begin(), console.end(), '\n'), 1);
-    EXPECT_EQ(gameState.hintMessage + "\n", console);
+    EXPECT_EQ(gameState.hintMessage, console.substr(0, console.size() - 1) + "   (H: next hint, X: close)");
+    EXPECT_EQ(gameState.statusMessage, "47");
+    EXPECT_TRUE(puzzleKeys.empty());
+    // X closes it, and is a hotkey too.
+    handleKey(gl.window, GLFW_KEY_X, GLFW_PRESS, false);
+    EXPECT_FALSE(hintOnScreen());
     EXPECT_EQ(gameState.statusMessage, "47");
     EXPECT_TRUE(puzzleKeys.empty());
 }

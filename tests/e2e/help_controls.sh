@@ -5,15 +5,25 @@ source "$(dirname "$0")/lib/driver.bash" "$@"
 
 # The rows (from the top) that hold what F1 added, as "first last" pairs of
 # each run of rows (a gap of one or two rows, as under the top of a slash,
-# does not end a run): the difference of the pictures with and without the
-# help screen, right of x = 150 (the fireworks move at the left edge) and
-# above the frame-rate lines at the bottom.  text_runs <help> <plain> <width> <height>
+# does not end a run, and a sliver of a row or two just under a run, the
+# tail of a descender, belongs to it): the difference of the pictures with
+# and without the help screen, right of x = 150 (the fireworks move at the
+# left edge) and above the frame-rate lines at the bottom.
+# text_runs <help> <plain> <width> <height>
 text_runs() {
   convert "$1" "$2" -compose difference -composite -crop "$(($3 - 150))x$(($4 - 60))+150+0" +repage \
     -colorspace Gray -threshold 20% -scale "1x$(($4 - 60))!" -depth 8 txt:- |
-    awk -F'[,:() ]+' 'BEGIN { start = -1 }
-      NR > 1 && $4 > 0 { if (start < 0) start = $2; else if ($2 > last + 3) { print start, last; start = $2 }; last = $2 }
-      END { if (start >= 0) print start, last }'
+    awk -F'[,:() ]+' 'BEGIN { start = -1; n = 0 }
+      NR > 1 && $4 > 0 { if (start < 0) start = $2; else if ($2 > last + 3) { s[n] = start; e[n++] = last; start = $2 }; last = $2 }
+      END {
+        if (start >= 0) { s[n] = start; e[n++] = last }
+        m = 0
+        for (i = 0; i < n; i++) {
+          if (m > 0 && e[i] - s[i] <= 2 && s[i] - E[m - 1] <= 5) E[m - 1] = e[i]
+          else { S[m] = s[i]; E[m++] = e[i] }
+        }
+        for (i = 0; i < m; i++) print S[i], E[i]
+      }'
 }
 
 # The columns (from the left) of the whole window that hold text in rows
@@ -24,8 +34,9 @@ text_columns() {
     awk -F'[,:() ]+' 'NR > 1 && $4 > 0 && $1 >= 150 { if (first == "") first = $1; last = $1 } END { print first, last }'
 }
 
-# The block is the five rows of text above the eleven lines; the eleven
-# follow, each whole, none touching the block.  check_help <w> <h> <name>
+# The block is the six rows of text above the eleven lines (two columns of
+# five, and the look and auto-walk keys on a sixth row); the eleven follow,
+# each whole, none touching the block.  check_help <w> <h> <name>
 check_help() {
   local w=$1 h=$2 name=$3 runs block eleven first last
   press F1; settle
@@ -34,8 +45,9 @@ check_help() {
   screenshot "$WORK/${name}_plain.png"
   runs=$(text_runs "$WORK/${name}_help.png" "$WORK/${name}_plain.png" "$w" "$h")
   echo "   rows of text at $w x $h: $(echo "$runs" | tr '\n' ' ')"
-  [ "$(echo "$runs" | wc -l)" -eq 16 ] || fail "$name: expected 5 rows of controls and the 11 help lines, got: $runs"
-  block=$(echo "$runs" | head -n 5)
+  [ "$(echo "$runs" | wc -l)" -eq 17 ] ||
+    fail "$name: expected 6 rows of controls and the 11 help lines, got: $(echo "$runs" | tr '\n' ' ')"
+  block=$(echo "$runs" | head -n 6)
   eleven=$(echo "$runs" | tail -n 11)
   # Inside the window: the first row does not touch the top edge...
   [ "$(echo "$block" | head -n 1 | cut -d' ' -f1)" -gt 0 ] || fail "$name: the block is cut at the top"

@@ -494,34 +494,54 @@ TEST_F(PuzzleStations, EnterInACodeViewAnswersWithASign) {
     }
 }
 
-// H: the station due's three hints in turn, then the first again; a station
-// newly due starts at its first; each shows for a few seconds and goes to
-// the console; nothing else changes.
-TEST_F(PuzzleStations, HintsComeInTurnForTheStationDue) {
+// H: the station due's hints at the player's pace.  A hint stays on the
+// screen, with the keys for the next and for closing it; H while it is
+// there gives the next (after the third, the first again), H after it was
+// closed the same again; solving its station takes it away, and a station
+// newly due starts at its first.  Each goes to the console.
+TEST_F(PuzzleStations, HintsComeInTurnAtThePlayersPace) {
     gameState.lastFrameTime = 7.0;
     type("12");
-    std::vector<std::string> shown;
+    std::vector<std::string> printed;
+    const auto hint = [&printed](std::string line) {
+        printed.push_back(line);
+        return line + "   (H: next hint, X: close)";
+    };
     testing::internal::CaptureStdout();
-    for (int i = 0; i < 4; ++i) {
-        showHint();
-        shown.push_back(gameState.hintMessage);
+    struct Step {
+        const char* what;
+        void (*act)();
+        std::string shown;  // empty: nothing on the screen
+    } steps[] = {
+        {"H", showHint, hint("Hint 1/3: Go to the panel on the south wall of the start hall.")},
+        {"H while it shows: the next", showHint, hint("Hint 2/3: Look at the brass eye-piece on the east wall and press C.")},
+        {"closed", closeHint, ""},
+        {"H after closing: the same", showHint, hint("Hint 2/3: Look at the brass eye-piece on the east wall and press C.")},
+        {"H", showHint, hint("Hint 3/3: Type the four digits seen in the vault, then Enter.")},
+        {"H after the third: the first", showHint, hint("Hint 1/3: Go to the panel on the south wall of the start hall.")},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        gameState.lastFrameTime += 60.0;  // a minute later it is still there
+        EXPECT_EQ(hintOnScreen() ? gameState.hintMessage : std::string(), step.shown);
     }
     solve(0);
+    EXPECT_FALSE(hintOnScreen()) << "solving its station takes the hint away";
     solve(1);
     showHint();
-    shown.push_back(gameState.hintMessage);
+    EXPECT_EQ(gameState.hintMessage, hint(std::string("Hint 1/3: ") + kStationHints[2][0]));
     const std::string console = testing::internal::GetCapturedStdout();
-
-    const std::vector<std::string> expected = {
-        "Hint 1/3: Go to the panel on the south wall of the start hall.",
-        "Hint 2/3: Look at the brass eye-piece on the east wall and press C.",
-        "Hint 3/3: Type the four digits seen in the vault, then Enter.", std::string("Hint 1/3: ") + kStationHints[0][0],
-        std::string("Hint 1/3: ") + kStationHints[2][0]};
-    EXPECT_EQ(shown, expected);
     std::string lines;
-    for (const std::string& s : expected) lines += s + "\n";
+    for (const std::string& line : printed) lines += line + "\n";
     EXPECT_EQ(console, lines);
-    EXPECT_DOUBLE_EQ(gameState.hintUntil, 7.0 + kHintSeconds);
+
+    // Rebound keys are named in the line.
+    gameState.controls.key(Action::CloseHint) = GLFW_KEY_Z;
+    testing::internal::CaptureStdout();
+    showHint();
+    testing::internal::GetCapturedStdout();
+    EXPECT_NE(gameState.hintMessage.find("(H: next hint, Z: close)"), std::string::npos) << gameState.hintMessage;
 
     // Nothing else: the buffer, the views and the stations stay.
     resetPuzzles();
@@ -538,5 +558,5 @@ TEST_F(PuzzleStations, HintsComeInTurnForTheStationDue) {
     testing::internal::CaptureStdout();
     showHint();
     testing::internal::GetCapturedStdout();
-    EXPECT_EQ(gameState.hintMessage, kAllSolvedHint);
+    EXPECT_EQ(gameState.hintMessage, std::string(kAllSolvedHint) + "   (Z: close)");
 }

@@ -693,8 +693,8 @@ TEST_F(Overlay, ControlsPageLinesFitAndDoNotOverlap) {
         return textAdvanceWidth(*scene.overlay.help, text);
     };
     std::vector<OverlayLine> lines = overlayLines(gameState, StationSign(), width);
-    // The two message lines, the title, 28 x (name, key), the defaults line, the footer.
-    ASSERT_EQ(lines.size(), 2u + 1u + 56u + 1u + 1u);
+    // The two message lines, the title, 29 x (name, key), the defaults line, the footer.
+    ASSERT_EQ(lines.size(), 2u + 1u + 58u + 1u + 1u);
     EXPECT_EQ(lines[2].text, kControlsTitle);
     EXPECT_EQ(lines[3].text, "walk forward");
     EXPECT_EQ(lines[4].text, "W");
@@ -702,8 +702,8 @@ TEST_F(Overlay, ControlsPageLinesFitAndDoNotOverlap) {
     EXPECT_EQ(lines[openPanel].text, "open the panel");
     EXPECT_EQ(lines[openPanel + 1].text, "<  E  >");
     EXPECT_EQ(lines[openPanel + 1].color, kOptionsChosenColor);
-    EXPECT_EQ(lines[59].text, kControlsDefaultsLine);
-    EXPECT_EQ(lines[60].text, kControlsFooter);
+    EXPECT_EQ(lines[61].text, kControlsDefaultsLine);
+    EXPECT_EQ(lines[62].text, kControlsFooter);
     std::vector<OverlayShape> shapes = overlayShapes(gameState, StationSign(), width);
     ASSERT_EQ(shapes.size(), 2u);
     EXPECT_LT(shapes[1].corners[0].y, lines[openPanel].y);
