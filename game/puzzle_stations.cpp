@@ -71,7 +71,7 @@ void toggleCodeView(const PuzzleStation& station, CodeKeyAction action) {
     if (action == CodeKeyAction::LeaveCodeView) {
         leaveView();
     } else if (action == CodeKeyAction::OpenCodeView) {
-        enterView(station.codeViewPoint, codeViewFacing(station));
+        enterView(station.codeViewPoint, station.codeViewDirection);
         puzzles.codeViewActive = true;
     }
 }
@@ -130,45 +130,38 @@ PuzzleState makePuzzleState() {
     auto& s = state.stations;
     s[0].codeViewPoint = {-14.0f, 15.3f, 16.6f};
     s[0].panelDistance = 3.37f;
-    s[0].panelOffset = {0.25f, 0.7f, 0.0f};
     s[0].codeViewDirection = {0, 0, 1};
     s[0].clueViews = {{{-3.09f, 15.38f, 10.68f}, {0, 0, -1}}};
     s[0].effects = {marked(2, up20), marked(7, away), marked(8, away)};
 
     s[1].codeViewPoint = {6.8f, 15.5f, -4.8f};
     s[1].panelDistance = 6.17f;
-    s[1].panelOffset = {0.0f, 1.9f, 1.0f};
     s[1].codeViewDirection = {1, 0, 0};
     s[1].effects = {marked(1, away)};
 
     s[2].codeViewPoint = {24.0f, 13.8f, 15.0f};
     s[2].panelDistance = 4.97f;
-    s[2].panelOffset = {0.5f, 1.2f, 0.0f};
     s[2].codeViewDirection = {0, 0, 1};
     s[2].clueViews = {{{111.72f, 15.3f, 13.92f}, {-1, 0, 0}}};
     s[2].effects = {marked(0, away), marked(4, away)};
 
     s[3].codeViewPoint = {64.8f, 15.5f, 15.0f};
     s[3].panelDistance = 4.97f;
-    s[3].panelOffset = {0.5f, 1.5f, 0.0f};
     s[3].codeViewDirection = {0, 0, 1};
     s[3].effects = {marked(3, away), door(0, away), door(1, away)};
 
     s[4].codeViewPoint = {108.23f, 12.5f, 8.63f};
     s[4].panelDistance = 5.74f;
-    s[4].panelOffset = {0.0f, 0.5f, 1.0f};
     s[4].codeViewDirection = {1, 0, 0};
     s[4].effects = lowerBarriers;
 
     s[5].codeViewPoint = {82.59f, 12.4f, 14.49f};
     s[5].panelDistance = 5.48f;
-    s[5].panelOffset = {0.5f, 0.4f, 0.0f};
     s[5].codeViewDirection = {0, 0, 1};
     s[5].effects = lowerBarriers;
 
     s[6].codeViewPoint = {75.9478f, 11.873806f, -42.572964f};
     s[6].panelDistance = 4.92f;
-    s[6].panelOffset = {0.0f, 0.2962f, -0.497f};
     s[6].codeViewDirection = {-1, 0, 0};
     s[6].clueViews = {{{74.97f, 18.7f, -20.7f}, {0.32f, 0.09f, -0.93f}},
                       {{77.6f, 15.7f, -52.75f}, {0.73f, -0.02f, 0.68f}},

@@ -34,9 +34,6 @@ struct PuzzleStation {
     glm::vec3 codeViewPoint{0.0f};      // eye position in the code view
     glm::vec3 codeViewDirection{0.0f};  // unit axis the code view looks along
     float panelDistance = 0.0f;         // how far along that axis the panel hangs (world units)
-    // From that point on the axis to the middle of the panel as the level
-    // draws it, which hangs where the players' aim meets the wall (world units).
-    glm::vec3 panelOffset{0.0f};
     std::vector<ClueView> clueViews;    // none, one or three, offered in turn
     size_t nextClue = 0;                // the clue view offered next; stays on the last
     std::string code;                   // the last typed digits must equal it

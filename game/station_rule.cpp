@@ -12,6 +12,10 @@ bool looksAt(glm::vec3 eye, glm::vec3 forward, glm::vec3 target) {
     return glm::dot(forward, toTarget / length) > kLookTolerance;
 }
 
+// The middle of the station's panel.
+glm::vec3 panelMiddle(const PuzzleStation& station) {
+    return station.codeViewPoint + station.codeViewDirection * station.panelDistance;
+}
 
 int currentStation(const PuzzleState& state) {
     for (size_t k = 0; k < state.stations.size(); ++k)
@@ -20,16 +24,6 @@ int currentStation(const PuzzleState& state) {
 }
 
 }  // namespace
-
-glm::vec3 drawnPanelMiddle(const PuzzleStation& station) {
-    return station.codeViewPoint + station.codeViewDirection * station.panelDistance + station.panelOffset;
-}
-
-glm::vec3 codeViewFacing(const PuzzleStation& station) {
-    const glm::vec3 toMiddle = drawnPanelMiddle(station) - station.codeViewPoint;
-    const float length = glm::length(toMiddle);
-    return length > 0.0f ? toMiddle / length : station.codeViewDirection;
-}
 
 bool codeViewInReach(const PuzzleStation& station, glm::vec3 eye, glm::vec3 forward) {
     glm::vec2 horizontal(eye.x - station.codeViewPoint.x, eye.z - station.codeViewPoint.z);
@@ -42,7 +36,7 @@ bool looksAtPanel(const PuzzleStation& station, glm::vec3 eye, glm::vec3 forward
     const glm::vec2 axis(station.codeViewDirection.x, station.codeViewDirection.z);
     if (!(glm::length(offset) < kCodeViewRange) || !(glm::length(axis) > 0.0f)) return false;
     if (glm::dot(offset, glm::normalize(axis)) > station.panelDistance) return false;
-    const glm::vec3 toMiddle = drawnPanelMiddle(station) - eye;
+    const glm::vec3 toMiddle = panelMiddle(station) - eye;
     const float length = glm::length(toMiddle);
     return length > 0.0f && glm::dot(forward, toMiddle / length) > kPanelGlance;
 }
@@ -117,7 +111,7 @@ StationSign stationSign(const PuzzleState& state, glm::vec3 eye, glm::vec3 forwa
         return sign;
     }
     if (looksAtPanel(current, eye, forward)) {
-        const bool aimingWould = codeViewInReach(current, eye, glm::normalize(drawnPanelMiddle(current) - eye));
+        const bool aimingWould = codeViewInReach(current, eye, glm::normalize(panelMiddle(current) - eye));
         sign.kind = aimingWould ? StationSignKind::Aim : StationSignKind::StepBack;
     }
     return sign;

@@ -28,15 +28,6 @@ struct StationKeys {
     ClueKeyAction clue = ClueKeyAction::None;
 };
 
-// The middle of the station's panel as the level draws it: panelDistance
-// along the code view's axis from its viewpoint, then panelOffset.
-glm::vec3 drawnPanelMiddle(const PuzzleStation& station);
-
-// Where the code view looks: from its viewpoint at the panel's middle, so
-// that the view frames the panel the level draws (the rule of reach keeps
-// to the code view's axis).
-glm::vec3 codeViewFacing(const PuzzleStation& station);
-
 // Whether an eye at `eye` looking along `forward` is within reach of the
 // station's code view: horizontally (x and z) nearer than kCodeViewRange to
 // its viewpoint, and looking within kLookTolerance of the point one unit

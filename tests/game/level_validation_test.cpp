@@ -17,7 +17,6 @@
 #include "app/game_state.h"
 #include "game/level_codes.h"
 #include "game/puzzle_stations.h"
-#include "game/station_rule.h"
 #include "level_checks.h"
 #include "physics/movable_meshes.h"
 #include "physics/physics_world.h"
@@ -523,18 +522,18 @@ TEST_F(LevelValidation, SignsPointAlongWalkableRoutesToTheStationsTheyName) {
 
 struct ViewCase {
     const char* picture;
-    glm::vec3 eye, direction;  // a code view's is its axis: the view itself looks at the panel's middle
-    ScreenRect expected;       // pixels of a 1000 x 800 window, 55 degrees
+    glm::vec3 eye, direction;
+    ScreenRect expected;  // pixels of a 1000 x 800 window, 55 degrees
 };
 
 const ViewCase kViews[] = {
-    {"Panel_Station0", {-14, 15.3f, 16.6f}, {0, 0, 1}, {337, 668, 282, 522}},
-    {"Panel_Station1", {6.8f, 15.5f, -4.8f}, {1, 0, 0}, {350, 641, 293, 509}},
-    {"Panel_Station2", {24, 13.8f, 15}, {0, 0, 1}, {349, 657, 289, 514}},
-    {"Panel_Station3", {64.8f, 15.5f, 15}, {0, 0, 1}, {350, 656, 292, 513}},
-    {"Panel_Station4", {108.23f, 12.5f, 8.63f}, {1, 0, 0}, {337, 652, 277, 521}},
-    {"Panel_Station5", {82.59f, 12.4f, 14.49f}, {0, 0, 1}, {346, 660, 281, 519}},
-    {"Panel_Station6", {75.9478f, 11.873806f, -42.572964f}, {-1, 0, 0}, {374, 622, 305, 494}},
+    {"Panel_Station0", {-14, 15.3f, 16.6f}, {0, 0, 1}, {90, 910, 92, 708}},
+    {"Panel_Station1", {6.8f, 15.5f, -4.8f}, {1, 0, 0}, {126, 874, 120, 680}},
+    {"Panel_Station2", {24, 13.8f, 15}, {0, 0, 1}, {113, 887, 110, 690}},
+    {"Panel_Station3", {64.8f, 15.5f, 15}, {0, 0, 1}, {113, 887, 110, 690}},
+    {"Panel_Station4", {108.23f, 12.5f, 8.63f}, {1, 0, 0}, {98, 902, 99, 701}},
+    {"Panel_Station5", {82.59f, 12.4f, 14.49f}, {0, 0, 1}, {107, 893, 106, 694}},
+    {"Panel_Station6", {75.9478f, 11.873806f, -42.572964f}, {-1, 0, 0}, {187, 812, 166, 635}},
     {"Clue_Vault_Code", {-3.09f, 15.38f, 10.68f}, {0, 0, -1}, {267, 757, 216, 584}},
     {"Clue_Room4_Board", {111.72f, 15.3f, 13.92f}, {-1, 0, 0}, {219, 781, 260, 540}},
     {"Clue_BoothA_Digit", {74.97f, 18.7f, -20.7f}, {0.32f, 0.09f, -0.93f}, {330, 649, 222, 575}},
@@ -543,11 +542,7 @@ const ViewCase kViews[] = {
 };
 
 TEST_F(LevelValidation, EveryViewSeesItsPictureWholeAndUnblocked) {
-    const PuzzleState stations = makePuzzleState();
-    for (ViewCase v : kViews) {
-        // A code view looks at its panel's middle.
-        for (const PuzzleStation& s : stations.stations)
-            if (s.codeViewPoint == v.eye) v.direction = codeViewFacing(s);
+    for (const ViewCase& v : kViews) {
         // The station's views use exactly these points.
         int i = meshIndex(meshes(), v.picture);
         ASSERT_GE(i, 0) << v.picture;

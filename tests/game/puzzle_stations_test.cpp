@@ -120,7 +120,7 @@ TEST_F(PuzzleStations, EnterSolvesOnlyWhenTheLastDigitsAreTheCode) {
             EXPECT_TRUE(puzzles.codeViewActive) << c.typed;
             EXPECT_TRUE(camera.locked);
             EXPECT_EQ(camera.position, s0.codeViewPoint);
-            EXPECT_EQ(camera.forward, codeViewFacing(s0));  // the view looks at its panel
+            EXPECT_EQ(camera.forward, s0.codeViewDirection);
         }
     }
 }
@@ -343,7 +343,7 @@ TEST_F(PuzzleStations, TheSoundsAreToldOfEveryEventWhereItHappensAndOfEachObstac
     puzzleEventHook = hearPuzzle;
     meshDisplacedHook = hearMesh;
     const PuzzleStation& first = puzzles.stations[0];
-    const glm::vec3 panel = first.codeViewPoint + codeViewFacing(first);
+    const glm::vec3 panel = first.codeViewPoint + first.codeViewDirection;
 
     standBefore(0);
     const glm::vec3 eye = camera.position;

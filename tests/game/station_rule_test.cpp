@@ -11,7 +11,6 @@
 #include "game/level_codes.h"
 #include "game/puzzle_stations.h"
 #include "game/station_rule.h"
-#include "tools/level_gen/level_gen.h"
 #include "render/camera.h"
 #include "support/game_records.h"
 
@@ -168,8 +167,7 @@ TEST_F(StationRule, LaterAndSolvedPanelsShowWhyNothingHappens) {
 TEST_F(StationRule, LookingAtTheCurrentPanelOffAimSaysHowToAim) {
     const PuzzleStation& s1 = puzzles.stations[1];
     const glm::vec3 axis = s1.codeViewDirection, side(-axis.z, 0, axis.x);
-    const glm::vec3 middle = s1.codeViewPoint + axis * s1.panelDistance + s1.panelOffset;
-    const glm::vec3 target = s1.codeViewPoint + axis;
+    const glm::vec3 middle = s1.codeViewPoint + axis * s1.panelDistance, target = s1.codeViewPoint + axis;
     struct Case {
         const char* what;
         float along, across;  // eye: units along the view from the viewpoint and beside it, at walking height
@@ -177,9 +175,8 @@ TEST_F(StationRule, LookingAtTheCurrentPanelOffAimSaysHowToAim) {
         StationSignKind kind;
     } cases[] = {
         {"within reach, aimed at the point E wants", -6, 0, target, StationSignKind::Keys},
-        {"two steps before the point, the dot low on the panel", -2, 0, middle - glm::vec3(0, 0.8f, 0) - side * 1.1f,
-         StationSignKind::Aim},
-        {"a step before the point, at the panel's middle", -1, 0, middle, StationSignKind::StepBack},
+        {"within reach, the dot low on the panel", -6, 0, middle - glm::vec3(0, 2, 0), StationSignKind::Aim},
+        {"three steps before the point, at the panel's middle", -3, 0, middle, StationSignKind::StepBack},
         {"close beside the panel, looking at it aslant", 1, 4, middle, StationSignKind::StepBack},
         {"against the panel, looking at it", 5.5f, 0, middle, StationSignKind::StepBack},
         {"within reach, looking at a lamp along the wall", -6, 0, middle - side * 9.0f, StationSignKind::None},
@@ -242,23 +239,5 @@ TEST_F(StationRule, AnEyePieceOutOfTurnNamesTheOneThatComesFirst) {
         if (puzzles.clueViewActive) {
             EXPECT_EQ(camera.position, s6.clueViews[c.next].point);
         }
-    }
-}
-
-// The stations know where the level draws their panels, so that looking at
-// one asks to aim at the middle the player sees.
-TEST_F(StationRule, EachStationKnowsWhereItsPanelIsDrawn) {
-    const PuzzleState state = makePuzzleState();
-    ASSERT_EQ(stationPanels().size(), state.stations.size());
-    for (size_t k = 0; k < state.stations.size(); ++k) {
-        const PuzzleStation& s = state.stations[k];
-        const glm::vec3 middle = s.codeViewPoint + s.codeViewDirection * s.panelDistance + s.panelOffset;
-        const ObjPoint drawn = stationPanels()[k].middle;
-        EXPECT_NEAR(middle.x, drawn.x, 0.01) << k;
-        EXPECT_NEAR(middle.y, drawn.y, 0.01) << k;
-        EXPECT_NEAR(middle.z, drawn.z, 0.01) << k;
-        // Looking straight at that middle from two units before it is looking at the panel.
-        const glm::vec3 eye = middle - s.codeViewDirection * 2.0f;
-        EXPECT_TRUE(looksAtPanel(s, eye, s.codeViewDirection)) << k;
     }
 }

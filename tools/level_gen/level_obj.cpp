@@ -192,55 +192,7 @@ void tree(ObjWriter& w, const std::string& name, double cx, double cz) {
     for (const auto& p : parts) w.box(Box{cx - p[0], cx + p[0], p[1], p[2], cz - p[0], cz + p[0]}, UvMode::World8);
 }
 
-// A station's panel: a quad of the given size centred on its middle, the
-// viewer's right along `right`.
-void stationPanel(ObjWriter& w, const StationPanel& p) {
-    const V3 m = p.middle, r = p.right;
-    const double hw = p.width / 2, hh = p.height / 2;
-    auto at = [&](double across, double up) { return V3{m.x + r.x * across, m.y + up, m.z + r.z * across}; };
-    quad(w, p.name, p.material, {{at(-hw, -hh), at(hw, -hh), at(hw, hh), at(-hw, hh)}});
-}
-
 }  // namespace
-
-// The panels hang in the planes of the walls before the code views.  E
-// acts while the eye looks within 18 degrees of the point one unit before
-// the code viewpoint; a player's eye is lower than that point and seldom
-// on the view's axis, so the line through it rises and crosses the wall
-// above the axis, and away to the side of the player's way in.  Each panel
-// is centred where those lines meet the wall from the places players stand
-// to use it, as far as the code view still shows it whole with the typed
-// digits starting on it, and is 0.4 times its old size (a third of the
-// screen's width in the code view), so that from most places where the
-// look takes in part of it, it takes in all of it.
-const std::vector<StationPanel>& stationPanels() {
-    static const std::vector<StationPanel> all = {
-        {"Panel_Station0", "panel_s0", {-13.75, 16, 19.97}, {-1, 0, 0}, 1.44, 1.08},
-        {"Panel_Station1", "panel_s1", {12.97, 17.4, -3.8}, {0, 0, 1}, 2.4, 1.8},
-        {"Panel_Station2", "panel_s2", {24.5, 15, 19.97}, {-1, 0, 0}, 2, 1.5},
-        {"Panel_Station3", "panel_s3", {65.3, 17, 19.97}, {-1, 0, 0}, 2, 1.5},
-        {"Panel_Station4", "panel_s4", {113.97, 13, 9.63}, {0, 0, 1}, 2.4, 1.8},
-        {"Panel_Station5", "panel_s5", {83.09, 12.8, 19.97}, {-1, 0, 0}, 2.24, 1.68},
-        {"Panel_Station6", "panel_s6", {71.03, 12.17, -43.07}, {0, 0, -1}, 1.6, 1.2},
-    };
-    return all;
-}
-
-// The eye-pieces are small, barely out of their walls, and hang a little
-// below the height of the clue points behind them: the line from a
-// player's eye up to a clue point passes through the wall there, so the
-// look C allows takes in the whole eye-piece from under it as from across
-// the room.
-const std::vector<EyePiece>& eyePieces() {
-    static const std::vector<EyePiece> all = {
-        {"Peephole_Vault", -6.1, -6, 14.23, 15.03, 10.28, 11.08, 0},
-        // Booth A's clue point is high: its eye-piece stands out further.
-        {"Peephole_A", 74.47, 75.47, 18.2, 19.2, -19.2, -18.6, 1},
-        {"Peephole_B", 76, 76.1, 14.8, 15.6, -53.15, -52.35, 2},
-        {"Peephole_C", 112.69, 112.79, 14.58, 15.38, -42.2, -41.4, 3},
-    };
-    return all;
-}
 
 std::string levelObjText() {
     ObjWriter w;
@@ -361,7 +313,20 @@ std::string levelObjText() {
     quad(w, "Glass_Screen", "glass_screen", {{{-26, 6, -1}, {-26, 6, -11.5}, {-26, 18, -11.5}, {-26, 18, -1}}});
 
     // Station panels, 0.03 in front of their walls, facing the code viewpoint.
-    for (const StationPanel& p : stationPanels()) stationPanel(w, p);
+    quad(w, "Panel_Station0", "panel_s0",
+         {{{-12.2, 13.95, 19.97}, {-15.8, 13.95, 19.97}, {-15.8, 16.65, 19.97}, {-12.2, 16.65, 19.97}}});
+    quad(w, "Panel_Station1", "panel_s1",
+         {{{12.97, 13.25, -7.8}, {12.97, 13.25, -1.8}, {12.97, 17.75, -1.8}, {12.97, 17.75, -7.8}}});
+    quad(w, "Panel_Station2", "panel_s2",
+         {{{26.5, 11.93, 19.97}, {21.5, 11.93, 19.97}, {21.5, 15.68, 19.97}, {26.5, 15.68, 19.97}}});
+    quad(w, "Panel_Station3", "panel_s3",
+         {{{67.3, 13.62, 19.97}, {62.3, 13.62, 19.97}, {62.3, 17.38, 19.97}, {67.3, 17.38, 19.97}}});
+    quad(w, "Panel_Station4", "panel_s4",
+         {{{113.97, 10.25, 5.63}, {113.97, 10.25, 11.63}, {113.97, 14.75, 11.63}, {113.97, 14.75, 5.63}}});
+    quad(w, "Panel_Station5", "panel_s5",
+         {{{85.39, 10.3, 19.97}, {79.79, 10.3, 19.97}, {79.79, 14.5, 19.97}, {85.39, 14.5, 19.97}}});
+    quad(w, "Panel_Station6", "panel_s6",
+         {{{71.03, 10.37, -40.57}, {71.03, 10.37, -44.57}, {71.03, 13.37, -44.57}, {71.03, 13.37, -40.57}}});
 
     // Clue pictures, seen from the clue viewpoints.
     quad(w, "Clue_Vault_Code", "clue_s0_vault",
@@ -381,7 +346,12 @@ std::string levelObjText() {
 
     // Eye-pieces on the outside of the sealed rooms: looking at one opens
     // the clue view behind it.
-    for (const EyePiece& e : eyePieces()) peephole(w, e.name, {e.x0, e.x1, e.y0, e.y1, e.z0, e.z1}, e.cell);
+    peephole(w, "Peephole_Vault", {-6.6, -6, 14.68, 16.08, 9.98, 11.38}, 0);
+    // The booths' eye-pieces are larger than the vault's: they hang higher
+    // and are looked for from across the hall.
+    peephole(w, "Peephole_A", {73.87, 76.07, 17.6, 19.8, -19.2, -18.6}, 1);
+    peephole(w, "Peephole_B", {75.5, 76.1, 14.6, 16.8, -53.85, -51.65}, 2);
+    peephole(w, "Peephole_C", {112.69, 113.29, 14.63, 16.83, -42.9, -40.7}, 3);
 
     // Station 1's lamps in three colours, the station 2 legend, station 4's
     // dice: all as the clues derive them from the codes.
