@@ -44,3 +44,11 @@ constexpr std::array<std::array<const char*, 3>, 7> kStationHints = {{
       "Find EYE 1, 2 and 3 on the booths' outer walls; {key_clue_view} at each, in turn.",
       "Each booth: a digit and a sign on its place. One order fits all."}},
 }};
+
+// What a station's right code moved where the player cannot see it from the
+// panel, said in a line when it happens (empty: all of it is in sight).
+//   4: the two barriers, one into room 5 south of the long hall, one into
+//      the north hall, heard but not seen from the dice room
+constexpr std::array<const char*, 7> kStationOpenedElsewhere = {
+    "", "", "", "", "Two barriers went down: into the room south of the long hall, and into the north hall.", "",
+    ""};

@@ -236,6 +236,12 @@ void handlePuzzleKey(int key) {
         if (react(station, kind, k + 1 == puzzles.stations.size(), keys)) {
             station.solved = true;
             closeHint();  // its hint is done with
+            // What moved out of sight is said, not only heard.
+            const std::string elsewhere = kStationOpenedElsewhere[k];
+            if (!elsewhere.empty()) {
+                std::cout << elsewhere << std::endl;
+                showNotice(gameState, elsewhere, gameState.lastFrameTime, kOpenedElsewhereSeconds);
+            }
         }
     }
 

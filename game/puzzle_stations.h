@@ -82,6 +82,8 @@ constexpr const char* kOpenPanelFirstText = "Open a panel with E first, then typ
 constexpr const char* kOpenPanelFirstTemplate =
     "Open a panel with {key_open_panel} first, then type its code and press {key_confirm}.";
 constexpr double kOpenPanelFirstSeconds = 3.0;
+// How long the line about what a right code moved out of sight shows.
+constexpr double kOpenedElsewhereSeconds = 8.0;
 
 // The fresh station table: every station unsolved, codes from the level data.
 PuzzleState makePuzzleState();

@@ -300,7 +300,14 @@ TEST_F(PuzzleStations, EachSolvedStationDisplacesItsMeshesAndTheLastSetsTheBanne
     size_t movedSoFar = 0;
     for (size_t k = 0; k < 7; ++k) {
         EXPECT_EQ(gameState.bannerMessage, "");
+        gameState.noticeMessage.clear();
+        testing::internal::CaptureStdout();
         solve(k);
+        const std::string console = testing::internal::GetCapturedStdout();
+        // The barriers station 4 lowers are out of sight: a line says where.
+        const std::string said = k == 4 ? kStationOpenedElsewhere[4] : "";
+        EXPECT_EQ(gameState.noticeMessage, said) << "station " << k;
+        EXPECT_EQ(console, said.empty() ? "" : said + "\n") << "station " << k;
         for (const Moved& m : expected[k]) {
             const Mesh& mesh = m.list == MeshList::Marked ? marked(m.k) : door(m.k);
             EXPECT_TRUE(mesh.moved) << "station " << k << " mesh " << mesh.name;
@@ -437,7 +444,8 @@ TEST_F(PuzzleStations, ALevelMissingMarkedOrDoorMeshesIsNamedOnceAndStationsStil
 
     testing::internal::CaptureStdout();
     for (size_t k = 0; k < 7; ++k) solve(k);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");  // nothing more at play time
+    // Nothing more about the level at play time: only station 4's word on its barriers.
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), std::string(kStationOpenedElsewhere[4]) + "\n");
     EXPECT_EQ(sparse.meshes[2].offset, glm::vec3(0, 20, 0));
     EXPECT_TRUE(sparse.meshes[7].moved);  // door #0 still moves
     EXPECT_EQ(gameState.bannerMessage, kBannerText);
