@@ -356,7 +356,8 @@ int runGame(int argc, char** argv) {
     const char* notices = std::getenv("NUBO_NOTICES");
     if (notices != nullptr && std::string(notices) == "0") gameState.notices = false;
     if (isSoftwareRenderer(renderer))
-        showNotice(gameState, kSoftwareRendererHint, glfwGetTime(), kStartHintSeconds);
+        showNotice(gameState, withBoundKeys(kSoftwareRendererHintTemplate, gameState.controls), glfwGetTime(),
+                   kStartHintSeconds);
     // The launcher's word comes before the hint (which the console keeps).
     if (!options.notice.empty()) showNotice(gameState, options.notice, glfwGetTime(), kLauncherNoticeSeconds);
 

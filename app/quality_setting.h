@@ -13,6 +13,9 @@ void setQuality(Quality quality);
 // What start-up advises on a renderer without a GPU, on the console and for
 // a few seconds in the window.
 constexpr const char* kSoftwareRendererHint = "F9 or --quality auto gives a faster picture";
+// The same with the picture-quality key bound now (in the window, after the
+// settings file may have bound another).
+constexpr const char* kSoftwareRendererHintTemplate = "{key_picture} or --quality auto gives a faster picture";
 
 // "llvmpipe", "softpipe" or "swrast" in the renderer's name: GL runs on the
 // CPU.

@@ -17,6 +17,7 @@
 #include "app/game_state.h"
 #include "app/input.h"
 #include "app/overlay.h"
+#include "app/quality_setting.h"
 #include "game/puzzle_stations.h"
 #include "physics/physics_world.h"
 #include "render/camera.h"
@@ -118,6 +119,7 @@ TEST(ControlsTable, TextsNameTheKeysBoundNow) {
     EXPECT_EQ(codeViewSignText(controls), kCodeViewSignText);
     EXPECT_EQ(clueViewSignText(controls), kClueViewSignText);
     EXPECT_EQ(withBoundKeys(kOpenPanelFirstTemplate, controls), kOpenPanelFirstText);
+    EXPECT_EQ(withBoundKeys(kSoftwareRendererHintTemplate, controls), kSoftwareRendererHint);
 
     controls.key(Action::OpenPanel) = GLFW_KEY_F;
     controls.key(Action::Help) = GLFW_KEY_F10;
