@@ -69,6 +69,7 @@ const glm::vec3 kLockedColor(1.0f, 0.45f, 0.35f);
 const glm::vec3 kDoneColor(0.45f, 0.95f, 0.45f);
 const glm::vec3 kCrosshairColor(0.95f, 0.95f, 0.95f);
 const glm::vec3 kOutlineColor(0.05f, 0.05f, 0.05f);
+const glm::vec3 kHintPlateColor(0.06f, 0.06f, 0.07f);
 
 constexpr float kBannerNaturalScale = 2.5f;
 
@@ -197,6 +198,18 @@ float noticeScale(const GameState& state, const OverlayTextWidth& width) {
 // The notice's width at its scale, and where it starts: centred.
 float noticeWidth(const GameState& state, const OverlayTextWidth& width) {
     return width ? width(OverlayFont::Message, state.noticeMessage.c_str()) * noticeScale(state, width) : 0.0f;
+}
+
+bool hintShows(const GameState& state) {
+    return !state.hintMessage.empty() && state.lastFrameTime < state.hintUntil;
+}
+
+// The hint's scale: kHintScale, less for a line that would reach past the
+// window's right side otherwise (a long hint with its keys).
+float hintScale(const GameState& state, const OverlayTextWidth& width) {
+    const float wide = width ? width(OverlayFont::Message, state.hintMessage.c_str()) : 0.0f;
+    const float room = state.windowWidth - kHintX - kNoticeSideMargin;
+    return wide * kHintScale > room && room > 0.0f ? room / wide : kHintScale;
 }
 
 // Under the options screen its own status line says what went wrong; the
@@ -356,9 +369,9 @@ void overlayLines(const GameState& state, const StationSign& sign, const Overlay
         setLine(lines, count, OverlayFont::Message, right ? kRightCodeSign : kWrongCodeSign, state.windowWidth * 0.5f,
                 signY, kCodeSignScale, right ? kRightCodeColor : kWrongCodeColor);
     }
-    if (!state.hintMessage.empty() && state.lastFrameTime < state.hintUntil)
-        setLine(lines, count, OverlayFont::Message, state.hintMessage.c_str(), kHintX, kHintBaseline, kHintScale,
-                kHintColor);
+    if (hintShows(state))
+        setLine(lines, count, OverlayFont::Message, state.hintMessage.c_str(), kHintX, kHintBaseline,
+                hintScale(state, width), kHintColor);
     const SignLayout layout = layoutSign(state, sign, width);
     for (int i = 0; i < layout.count; ++i) {
         const SignLayout::Part& part = layout.parts[i];
@@ -422,6 +435,15 @@ void overlayShapes(const GameState& state, const StationSign& sign, const Overla
     } else if (layout.icon == SignIcon::Tick) {
         setStroke(shapes, count, at + glm::vec2(0.5f, 7), at + glm::vec2(5, 1), 3.0f, kDoneColor);
         setStroke(shapes, count, at + glm::vec2(4, 1), at + glm::vec2(14, 16), 3.0f, kDoneColor);
+    }
+    if (hintShows(state) && width) {
+        // A plate behind the hint: it stays until closed, over whatever
+        // wall the player walks past, so it is dark right through (a
+        // translucent one over a white wall leaves the yellow text at 4:1).
+        const float scale = hintScale(state, width), margin = 6.0f;
+        const float right = kHintX + width(OverlayFont::Message, state.hintMessage.c_str()) * scale;
+        setRect(shapes, count, glm::vec2(kHintX - margin, kHintBaseline - 12.0f * scale - margin),
+                glm::vec2(right + margin, kHintBaseline + 36.0f * scale + margin), kHintPlateColor);
     }
     if (noticeShows(state) && width) {
         const float half = noticeWidth(state, width) * 0.5f, margin = 6.0f, scale = noticeScale(state, width);

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <cmath>
+#include <limits>
 #include <string>
 
 #include <epoxy/gl.h>
@@ -736,6 +738,79 @@ TEST_F(Overlay, ControlsPageLinesFitAndDoNotOverlap) {
                 EXPECT_FALSE(overlap) << i << " and " << j;
             }
     }
+}
+
+namespace {
+
+// The relative luminance of an sRGB pixel and the contrast ratio of two, as
+// the web's accessibility guidelines define them.
+double luminance(const unsigned char* p) {
+    double channel[3];
+    for (int i = 0; i < 3; ++i) {
+        const double c = p[i] / 255.0;
+        channel[i] = c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    }
+    return 0.2126 * channel[0] + 0.7152 * channel[1] + 0.0722 * channel[2];
+}
+double contrast(double a, double b) { return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05); }
+
+}  // namespace
+
+// A hint stays on the screen until closed, so it sits on a plate of its
+// own: a long one (with its keys) is drawn smaller to stay inside the
+// window, and over the brightest wall its text stands out from its plate
+// by at least 4.5 to 1.
+TEST_F(Overlay, HintOnAPlateInsideTheWindow) {
+    OverlayScene scene;
+    ASSERT_TRUE(scene.gl.ok());
+    gameState.showFrameTime = false;
+    gameState.lastFrameTime = 3.0;
+    gameState.hintMessage =
+        "Hint 2/3: Look east at the crates with the eye and press C; find the chart.   (H: next hint, X: close)";
+    gameState.hintUntil = std::numeric_limits<double>::infinity();
+    const OverlayTextWidth width = [&scene](OverlayFont, const char* text) {
+        return textAdvanceWidth(*scene.overlay.message, text);
+    };
+    std::vector<OverlayLine> lines = overlayLines(gameState, StationSign(), width);
+    ASSERT_EQ(lines.size(), 3u);
+    const OverlayLine& hint = lines[2];
+    EXPECT_EQ(hint.text, gameState.hintMessage);
+    EXPECT_EQ(hint.x, kHintX);
+    EXPECT_EQ(hint.scale, kHintScale);
+    const Box box = expectedBox(*scene.overlay.message, hint.text, hint.x, hint.y, hint.scale);
+    EXPECT_LE(box.right, 1000.0f);
+    std::vector<OverlayShape> shapes = overlayShapes(gameState, StationSign(), width);
+    ASSERT_EQ(shapes.size(), 3u);  // the crosshair's two squares, the plate
+    EXPECT_FALSE(shapes[2].translucent);
+    EXPECT_LT(shapes[2].corners[0].x, box.left);
+    EXPECT_GT(shapes[2].corners[2].x, box.right);
+    EXPECT_LT(shapes[2].corners[0].y, box.bottom);
+    EXPECT_GT(shapes[2].corners[2].y, box.top);
+
+    // Drawn over white: the plate's own colour beside the text, against the
+    // brightest of the text's pixels.
+    glClearColor(1, 1, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    drawOverlay(scene.textShader, scene.overlay);
+    const std::vector<unsigned char> pixels = readPixels(0, 0, 1000, 800);
+    const int plateX = static_cast<int>(shapes[2].corners[0].x) + 2, plateY = static_cast<int>(hint.y) - 3;
+    const double plate = luminance(&pixels[(plateY * 1000 + plateX) * 4]);
+    double text = plate;
+    for (int y = static_cast<int>(box.bottom); y < static_cast<int>(box.top); ++y)
+        for (int x = static_cast<int>(box.left); x < static_cast<int>(box.right); ++x)
+            text = std::max(text, luminance(&pixels[(y * 1000 + x) * 4]));
+    EXPECT_GE(contrast(text, plate), 4.5) << "text " << text << ", plate " << plate;
+
+    // In a narrow window the line is drawn smaller, whole.
+    gameState.windowWidth = 640;
+    gameState.windowHeight = 480;
+    lines = overlayLines(gameState, StationSign(), width);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_LT(lines[2].scale, kHintScale);
+    EXPECT_LE(expectedBox(*scene.overlay.message, lines[2].text, lines[2].x, lines[2].y, lines[2].scale).right, 640.0f);
+    shapes = overlayShapes(gameState, StationSign(), width);
+    ASSERT_EQ(shapes.size(), 3u);
+    EXPECT_LE(shapes[2].corners[2].x, 640.0f);
 }
 
 // The notice: the key's line centred at the bottom, in the message font,
