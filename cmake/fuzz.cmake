@@ -18,6 +18,7 @@ if(NUBO_FUZZ)
   # apart in config_apply.cpp).
   add_executable(nubo_fuzz_config ${fuzz_dir}/config_file_fuzz.cpp
                  ${CMAKE_SOURCE_DIR}/app/config_file.cpp ${CMAKE_SOURCE_DIR}/app/config_write.cpp
+                 ${CMAKE_SOURCE_DIR}/app/controls.cpp
                  ${CMAKE_SOURCE_DIR}/app/game_state.cpp
                  ${CMAKE_SOURCE_DIR}/render/quality.cpp)
   target_link_libraries(nubo_fuzz_config PRIVATE PkgConfig::GLFW3)
