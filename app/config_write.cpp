@@ -40,12 +40,16 @@ std::string withConfigValues(const std::string& text, const std::vector<ConfigVa
     // value written.
     std::vector<bool> lastIsOwn(values.size(), false);
     for (std::string& line : lines) {
-        const size_t bodyEnd = line.find_first_of("\r\n");
+        // The line as F4 reads it: up to its line feed, less a carriage
+        // return just before it (one in the middle belongs to the line).
+        size_t bodyEnd = line.find('\n');
+        if (bodyEnd == std::string::npos) bodyEnd = line.size();
+        if (bodyEnd > 0 && line[bodyEnd - 1] == '\r') --bodyEnd;
         const std::string body = line.substr(0, bodyEnd);
         bool rewritten = false;
         for (size_t i = 0; i < values.size(); ++i) {
             if (!rewritten && isConfigKeyLine(body, values[i].key)) {
-                const std::string ending = bodyEnd == std::string::npos ? std::string() : line.substr(bodyEnd);
+                const std::string ending = line.substr(bodyEnd);
                 line = body.substr(0, body.find_first_not_of(" \t")) + values[i].key + " = " + values[i].value +
                        ending;
                 lastIsOwn[i] = true;

@@ -75,6 +75,8 @@ TEST(ConfigWrite, RewritesOnlyTheKeysLines) {
         {"a longer name is another key", "volume_max = 3\n", volume70, "volume_max = 3\nvolume = 70\n"},
         {"two keys at once", "window_height = 800\nwindow_width = 1000\n",
          {{"window_width", "1280"}, {"window_height", "720"}}, "window_height = 720\nwindow_width = 1280\n"},
+        {"a carriage return inside the key's line is part of its old value, as F4 reads it",
+         "quality=full\rp5\nfps = 60\n", {{"quality", "fast"}}, "quality = fast\nfps = 60\n"},
         {"blank lines and odd text kept", "\n\nhello there\n  \nvolume = 5 # quiet\n", volume70,
          "\n\nhello there\n  \nvolume = 70\n"},
     };
