@@ -110,6 +110,13 @@ bool followLinks(const std::string& path, std::string& target, std::string& erro
     return fail(error, "its links go round in a loop");
 }
 
+// The text of the file a path names, its links followed; false when it
+// is missing or cannot be read.
+bool readLinkedFile(const std::string& linkedPath, std::string& path, std::string& text) {
+    std::string error;
+    return followLinks(linkedPath, path, error) && readWhole(path, text);
+}
+
 bool writeWhole(int fd, const std::string& text) {
     size_t done = 0;
     while (done < text.size()) {
@@ -166,7 +173,7 @@ bool writeConfigValues(const std::string& linkedPath, const std::vector<ConfigVa
 bool keepConfigValuesInStep(const std::string& linkedPath, const std::vector<ConfigValue>& values,
                             std::string& error) {
     std::string path, text;
-    if (!followLinks(linkedPath, path, error) || !readWhole(path, text)) return true;
+    if (!readLinkedFile(linkedPath, path, text)) return true;
     std::vector<ConfigValue> named;
     for (const ConfigValue& value : values)
         if (text.find(value.key) != std::string::npos) named.push_back(value);
@@ -174,6 +181,6 @@ bool keepConfigValuesInStep(const std::string& linkedPath, const std::vector<Con
 }
 
 bool configFileNames(const std::string& linkedPath, const std::string& key) {
-    std::string path, text, error;
-    return followLinks(linkedPath, path, error) && readWhole(path, text) && text.find(key) != std::string::npos;
+    std::string path, text;
+    return readLinkedFile(linkedPath, path, text) && text.find(key) != std::string::npos;
 }

@@ -159,7 +159,6 @@ void handleKey(GLFWwindow* window, int key, int action, bool escapeHeld) {
     case Action::Options: openOptions(window); break;
     case Action::Hint: showHint(); break;
     case Action::CloseHint: closeHint(); break;
-    case Action::FullScreen: break;  // on its press, above
     default:
         // The sound key mutes and unmutes; walking keys latch a walk; like
         // the stations' own keys, they go on to the stations.

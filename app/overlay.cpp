@@ -187,12 +187,17 @@ void setStroke(std::vector<OverlayShape>& shapes, size_t& count, glm::vec2 a, gl
     setShape(shapes, count, a - side, b - side, b + side, a + side, color);
 }
 
+// A message-font line's scale: `natural`, less for a line that would not
+// fit in `room` pixels otherwise.
+float fittedScale(const OverlayTextWidth& width, const std::string& text, float natural, float room) {
+    const float wide = width ? width(OverlayFont::Message, text.c_str()) : 0.0f;
+    return wide * natural > room && room > 0.0f ? room / wide : natural;
+}
+
 // The notice's scale: kNoticeScale, less for a line that would not fit
 // between the window's sides otherwise (a long one from the launcher).
 float noticeScale(const GameState& state, const OverlayTextWidth& width) {
-    const float wide = width ? width(OverlayFont::Message, state.noticeMessage.c_str()) : 0.0f;
-    const float room = state.windowWidth - 2.0f * kNoticeSideMargin;
-    return wide * kNoticeScale > room && room > 0.0f ? room / wide : kNoticeScale;
+    return fittedScale(width, state.noticeMessage, kNoticeScale, state.windowWidth - 2.0f * kNoticeSideMargin);
 }
 
 // The notice's width at its scale, and where it starts: centred.
@@ -207,9 +212,7 @@ bool hintShows(const GameState& state) {
 // The hint's scale: kHintScale, less for a line that would reach past the
 // window's right side otherwise (a long hint with its keys).
 float hintScale(const GameState& state, const OverlayTextWidth& width) {
-    const float wide = width ? width(OverlayFont::Message, state.hintMessage.c_str()) : 0.0f;
-    const float room = state.windowWidth - kHintX - kNoticeSideMargin;
-    return wide * kHintScale > room && room > 0.0f ? room / wide : kHintScale;
+    return fittedScale(width, state.hintMessage, kHintScale, state.windowWidth - kHintX - kNoticeSideMargin);
 }
 
 // Under the options screen its own status line says what went wrong; the
